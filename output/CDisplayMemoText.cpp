@@ -1,0 +1,49 @@
+#include "CDisplayMemoText.h"
+
+#include "Sleep.h"
+
+CDisplayMemoText::CTextQueue::CTextQueue() { InitializeCriticalSection(&Lock); }
+
+CDisplayMemoText::CTextQueue::~CTextQueue() { DeleteCriticalSection(&Lock); }
+
+void CDisplayMemoText::CTextQueue::Push(const AnsiString &line) {
+    TCriticalSectionLock hold(Lock);
+    List.Add(line);
+}
+
+AnsiString CDisplayMemoText::CTextQueue::PopAll() {
+    // Count is safe to read while workers push. A stale zero only leaves the new lines for the
+    // next call; a stale non-zero cannot happen, since only this thread ever removes lines.
+    if (List.Count() == 0) return AnsiString();
+    TCriticalSectionLock hold(Lock);
+    AnsiString text = List.Text();
+    List.Clear();
+    return text;
+}
+
+CDisplayMemoText::CDisplayMemoText() : TThread(true) { FreeOnTerminate = true; }
+
+void CDisplayMemoText::SetOutput(TTextOutEvent sink, int interval) { Sink.Store(Output{sink, interval}); }
+
+void CDisplayMemoText::AddText(AnsiString line) {
+    // Nothing will deliver a line once the thread has failed; keeping it would only grow memory.
+    if (Failed.load(std::memory_order_acquire)) return;
+    Queue.Push(line);
+}
+
+void CDisplayMemoText::Execute() {
+    try {
+        while (!Terminated) {
+            AnsiString batch = Queue.PopAll();
+            const Output output = Sink.Load();
+            if (output.OnText) output.OnText(batch);
+            Sleep(output.Interval > 0 ? static_cast<unsigned long>(output.Interval) : 0);
+        }
+    } catch (...) {
+        // The exception still ends the thread, but the object is kept: AddText, SetOutput and
+        // Resume reach it through the program-wide pointer and must find it alive.
+        FreeOnTerminate = false;
+        Failed.store(true, std::memory_order_release);
+        throw;
+    }
+}

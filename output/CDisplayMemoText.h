@@ -1,0 +1,57 @@
+#pragma once
+
+#include "AnsiString.h"
+#include "CriticalSection.h"
+#include "Guarded.h"
+#include "TClosure.h"
+#include "TStringList.h"
+#include "TThread.h"
+
+#include <atomic>
+
+// Receives each batch of queued lines; it may change the text it is given.
+using TTextOutEvent = TClosure<void(AnsiString &)>;
+
+// The display thread: workers leave lines with AddText and go on at once; every Interval
+// milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText.
+class CDisplayMemoText : public TThread {
+public:
+    // The hand-over point between the workers and the display thread.
+    class CTextQueue {
+    public:
+        CTextQueue();
+        ~CTextQueue();
+        CTextQueue(const CTextQueue &) = delete;
+        CTextQueue &operator=(const CTextQueue &) = delete;
+
+        void Push(const AnsiString &line);
+        // The pending lines in push order, each followed by CR LF; the empty text when none.
+        AnsiString PopAll();
+
+    private:
+        friend struct CTextQueueProbe;  // lets tests watch Lock
+
+        TStringList List;
+        CRITICAL_SECTION Lock;  // guards every change to List and every read of its lines
+    };
+
+    CDisplayMemoText();
+
+    void SetOutput(TTextOutEvent sink, int interval);
+    void AddText(AnsiString line);
+
+protected:
+    void Execute() override;
+
+private:
+    struct Output {
+        TTextOutEvent OnText;
+        int Interval = 0;
+    };
+
+    CTextQueue Queue;
+    Guarded<Output> Sink;  // OnText and Interval, always stored and read as one pair
+    // Set once the sink or the queue has raised: the thread has ended and stays, idle, until the
+    // process ends, so that the program-wide pointer to it never dangles.
+    std::atomic<bool> Failed{false};
+};

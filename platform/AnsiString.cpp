@@ -1,0 +1,73 @@
+#include "AnsiString.h"
+
+#include "Exception.h"
+
+#include <cstring>
+#include <utility>
+
+AnsiString::AnsiString(const char *text) : AnsiString(text, text ? static_cast<int>(std::strlen(text)) : 0) {}
+
+AnsiString::AnsiString(const char *text, int length) {
+    if (text && length > 0) rep_ = new Rep(std::string(text, static_cast<std::size_t>(length)));
+}
+
+AnsiString::AnsiString(const std::string &text) {
+    if (!text.empty()) rep_ = new Rep(text);
+}
+
+AnsiString::AnsiString(const AnsiString &other) noexcept : rep_(other.rep_) {
+    if (rep_) rep_->shares.fetch_add(1, std::memory_order_relaxed);
+}
+
+AnsiString::AnsiString(AnsiString &&other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+
+AnsiString &AnsiString::operator=(AnsiString other) noexcept {
+    std::swap(rep_, other.rep_);
+    return *this;
+}
+
+AnsiString::~AnsiString() { Release(); }
+
+void AnsiString::Release() noexcept {
+    // acq_rel: the last owner must see every other owner's reads done before it frees the buffer.
+    if (rep_ && rep_->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep_;
+    rep_ = nullptr;
+}
+
+void AnsiString::MakeUnique() {
+    // acquire pairs with Release: once we are the only owner, the others' reads are behind us.
+    if (rep_ && rep_->shares.load(std::memory_order_acquire) != 1) {
+        Rep *own = new Rep(rep_->text);
+        Release();
+        rep_ = own;
+    }
+}
+
+void AnsiString::CheckIndex(int index) const {
+    if (index < 1 || index > Length())
+        throw Exception("AnsiString index " + std::to_string(index) + " out of range 1.." +
+                        std::to_string(Length()));
+}
+
+char AnsiString::operator[](int index) const {
+    CheckIndex(index);
+    return rep_->text[static_cast<std::size_t>(index - 1)];
+}
+
+char &AnsiString::operator[](int index) {
+    CheckIndex(index);
+    MakeUnique();
+    return rep_->text[static_cast<std::size_t>(index - 1)];
+}
+
+AnsiString &AnsiString::operator+=(const AnsiString &tail) {
+    if (tail.IsEmpty()) return *this;
+    if (!rep_) return *this = tail;
+    MakeUnique();
+    rep_->text += tail.rep_->text;
+    return *this;
+}
+
+bool operator==(const AnsiString &a, const AnsiString &b) {
+    return a.rep_ == b.rep_ || (a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0);
+}

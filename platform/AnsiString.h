@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+// An 8-bit character string with a length. Copies share one buffer until one of them writes
+// through operator[], which first gives that copy a buffer of its own, so no other copy sees the
+// change. Copies may be used from different threads (the share count is atomic); one string
+// object is used by one thread at a time. Indexing is 1-based and range-checked.
+class AnsiString {
+public:
+    AnsiString() = default;
+    AnsiString(const char *text);
+    AnsiString(const char *text, int length);
+    AnsiString(const std::string &text);
+    AnsiString(const AnsiString &other) noexcept;
+    AnsiString(AnsiString &&other) noexcept;
+    AnsiString &operator=(AnsiString other) noexcept;
+    ~AnsiString();
+
+    int Length() const { return rep_ ? static_cast<int>(rep_->text.size()) : 0; }
+    bool IsEmpty() const { return Length() == 0; }
+
+    // The characters followed by a zero; "" for the empty string. A zero stored inside the string
+    // ends it for whoever reads it as a zero-terminated text; Length() does not change.
+    const char *c_str() const { return rep_ ? rep_->text.c_str() : ""; }
+
+    // 1-based; an index outside 1..Length() raises Exception.
+    char operator[](int index) const;
+    char &operator[](int index);
+
+    AnsiString &operator+=(const AnsiString &tail);
+    friend AnsiString operator+(AnsiString head, const AnsiString &tail) { return head += tail; }
+    friend bool operator==(const AnsiString &a, const AnsiString &b);
+
+    // The bytes as a standard string, all Length() of them.
+    std::string ToStdString() const { return rep_ ? rep_->text : std::string(); }
+
+private:
+    struct Rep {
+        explicit Rep(std::string t) : text(std::move(t)) {}
+        std::atomic<int> shares{1};
+        std::string text;
+    };
+
+    void Release() noexcept;
+    void MakeUnique();
+    void CheckIndex(int index) const;
+
+    Rep *rep_ = nullptr;  // null is the empty string
+};

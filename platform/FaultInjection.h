@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+// Points inside the platform where a test can make an operation fail (or watch it happen) on
+// purpose. Nothing outside the tests arms them; unarmed, a point costs one relaxed atomic load.
+class FaultInjection {
+public:
+    enum class Point {
+        ThreadCreate,  // TThread's constructor, before the thread is made
+        ListAdd,       // TStringList::Add, before the line is stored
+        ListText,      // TStringList::Text, before the text is built
+    };
+
+    // Runs `action` at the next `times` passes through `point` (on the passing thread); the action
+    // may throw, which the operation then raises. Arming a point again replaces its action.
+    static void Arm(Point point, std::function<void()> action, int times = 1);
+    static void DisarmAll();
+
+    static void Hit(Point point);
+};

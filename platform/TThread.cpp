@@ -1,0 +1,320 @@
+#include "TThread.h"
+
+#include "Exception.h"
+#include "FaultInjection.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Set by operator new, taken by the TThread constructor of the object built in that block.
+thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
+
+struct SyncCall {
+    const std::function<void()> *call;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+struct Registry {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex lock;                   // guards every field below
+    std::condition_variable changed;   // a thread has ended, or a Synchronize call waits
+    std::condition_variable callDone;  // a batch of Synchronize calls has run
+    std::set<TThread *> live;          // threads whose OS thread may still run Execute
+    int running = 0;                   // OS threads not yet out of ThreadMain
+    bool stopping = false;             // TerminateAndWaitForAll has begun
+    std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
+    std::deque<SyncCall *> calls;      // Synchronize calls waiting for the main thread
+    std::function<void()> wake;
+};
+
+// Made on first use, on the main thread (the program-wide objects make the first thread), and
+// never destroyed: threads may still be leaving ThreadMain while the process exits.
+Registry &TheRegistry() {
+    static Registry *registry = new Registry;
+    return *registry;
+}
+
+bool OnMainThread() { return std::this_thread::get_id() == TheRegistry().mainThread; }
+
+void JoinEnded() {
+    Registry &r = TheRegistry();
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        ended.swap(r.ended);
+    }
+    for (std::thread &thread : ended) thread.join();
+}
+
+// On the main thread: serves Synchronize calls until `done` (read under the registry's lock) holds.
+void ServeSynchronizeUntil(const std::function<bool()> &done) {
+    Registry &r = TheRegistry();
+    std::unique_lock<std::mutex> lock(r.lock);
+    while (!done()) {
+        if (!r.calls.empty()) {
+            lock.unlock();
+            TThread::CheckSynchronize();
+            lock.lock();
+            continue;
+        }
+        r.changed.wait(lock);
+    }
+}
+
+void Report(const std::exception_ptr &fatal) {
+    const char *what = "an exception of unknown type";
+    std::string message;
+    try {
+        std::rethrow_exception(fatal);
+    } catch (const Exception &e) {
+        message = e.Message.ToStdString();
+        what = message.c_str();
+    } catch (const std::exception &e) {
+        message = e.what();
+        what = message.c_str();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "A thread ended by an exception: %s\n", what);
+}
+
+}  // namespace
+
+struct TThread::Control {
+    enum class Phase { Suspended, Running, Finished };
+
+    std::mutex lock;                   // guards phase, runExecute, fatal
+    std::condition_variable changed;
+    Phase phase = Phase::Suspended;
+    bool runExecute = false;
+    std::exception_ptr fatal;
+    std::thread thread;
+    TStartWhenBuilt *starter = nullptr;  // constructing thread only, until the start
+};
+
+TThread::TStartWhenBuilt::TStartWhenBuilt() noexcept : block_(nullptr), size_(0), thread_(nullptr) {}
+
+TThread::TStartWhenBuilt::~TStartWhenBuilt() {
+    if (PendingStart == this) PendingStart = nullptr;
+    if (TThread *thread = std::exchange(thread_, nullptr)) {
+        thread->control_->starter = nullptr;  // before the start: the thread may free itself soon after
+        thread->Start(true);
+    }
+}
+
+void *TThread::operator new(std::size_t size, TStartWhenBuilt &&start) {
+    void *block = ::operator new(size);
+    start.block_ = block;
+    start.size_ = size;
+    PendingStart = &start;
+    return block;
+}
+
+void TThread::operator delete(void *block) noexcept { ::operator delete(block); }
+
+void TThread::operator delete(void *block, TStartWhenBuilt &&) noexcept { ::operator delete(block); }
+
+TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
+    TStartWhenBuilt *start = nullptr;
+    if (!CreateSuspended) {
+        start = std::exchange(PendingStart, nullptr);
+        const auto *self = reinterpret_cast<const char *>(this);
+        const auto *block = start ? static_cast<const char *>(start->block_) : nullptr;
+        if (!block || self < block || self >= block + start->size_)
+            throw Exception("A thread that starts running must be made with new");
+    }
+
+    JoinEnded();
+    FaultInjection::Hit(FaultInjection::Point::ThreadCreate);
+    try {
+        control_->thread = std::thread(&TThread::ThreadMain, this);
+    } catch (const std::system_error &e) {
+        throw Exception(AnsiString("Cannot create a thread: ") + e.what());
+    }
+
+    Registry &r = TheRegistry();
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.live.insert(this);
+        ++r.running;
+        if (r.stopping) Terminated.value_ = true;
+    }
+    if (start) {
+        start->thread_ = this;
+        control_->starter = start;
+    }
+}
+
+TThread::~TThread() {
+    Control &c = *control_;
+    if (c.starter) c.starter->thread_ = nullptr;  // a derived constructor raised: never start
+
+    if (c.thread.get_id() == std::this_thread::get_id()) {
+        // Freeing itself after Execute: a thread cannot join itself, so it leaves that to others.
+        Registry &r = TheRegistry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.ended.push_back(std::move(c.thread));
+        return;
+    }
+    // Deleted by its owner. Derived members are gone already, so an owner that deletes a running
+    // thread must have waited for it; ending and joining here only keeps the OS thread from
+    // outliving the object.
+    FreeOnTerminate = false;
+    Terminate();
+    Start(false);
+    if (c.thread.joinable()) c.thread.join();
+}
+
+void TThread::Start(bool runExecute) {
+    Control &c = *control_;
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (c.phase != Control::Phase::Suspended) return;
+    c.phase = Control::Phase::Running;
+    c.runExecute = runExecute;
+    c.changed.notify_all();
+}
+
+void TThread::Resume() { Start(true); }
+
+void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_release); }
+
+void TThread::WaitFor() {
+    Control &c = *control_;
+    const auto finished = [&c] {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+        return c.phase == Control::Phase::Finished;
+    };
+    if (OnMainThread()) {
+        // The thread may be waiting in Synchronize for this very thread.
+        ServeSynchronizeUntil(finished);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(c.lock);
+    if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+}
+
+std::exception_ptr TThread::FatalException() const {
+    std::lock_guard<std::mutex> guard(control_->lock);
+    return control_->fatal;
+}
+
+void TThread::ThreadMain(TThread *self) {
+    Control &c = *self->control_;
+    bool run = false;
+    {
+        std::unique_lock<std::mutex> lock(c.lock);
+        c.changed.wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
+        run = c.runExecute;
+    }
+
+    std::exception_ptr fatal;
+    if (run) {
+        try {
+            self->Execute();
+        } catch (...) {
+            // Ends this thread only, never the process.
+            fatal = std::current_exception();
+            Report(fatal);
+        }
+    }
+    const bool freeSelf = self->FreeOnTerminate.load();
+
+    Registry &r = TheRegistry();
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.live.erase(self);  // before the object can go: TerminateAndWaitForAll walks this set
+    }
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.fatal = fatal;
+        c.phase = Control::Phase::Finished;
+        c.changed.notify_all();
+    }
+    // From here an owner may delete a thread that does not free itself; its destructor joins us.
+    if (freeSelf) delete self;
+
+    std::lock_guard<std::mutex> guard(r.lock);
+    --r.running;
+    r.changed.notify_all();
+}
+
+void TThread::Synchronize(const std::function<void()> &call) {
+    if (OnMainThread()) {
+        call();
+        return;
+    }
+    Registry &r = TheRegistry();
+    SyncCall pending{&call, false, nullptr};
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
+        if (r.calls.empty()) wake = r.wake;
+        r.calls.push_back(&pending);
+        r.changed.notify_all();
+    }
+    if (wake) wake();
+    {
+        std::unique_lock<std::mutex> lock(r.lock);
+        r.callDone.wait(lock, [&pending] { return pending.done; });
+    }
+    if (pending.error) std::rethrow_exception(pending.error);
+}
+
+bool TThread::CheckSynchronize() {
+    if (!OnMainThread()) return false;
+    Registry &r = TheRegistry();
+    std::deque<SyncCall *> calls;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        calls.swap(r.calls);
+    }
+    if (calls.empty()) return false;
+    for (SyncCall *pending : calls) {
+        try {
+            (*pending->call)();
+        } catch (...) {
+            pending->error = std::current_exception();
+        }
+    }
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (SyncCall *pending : calls) pending->done = true;
+    r.callDone.notify_all();
+    return true;
+}
+
+void TThread::SetWakeMainThread(std::function<void()> wake) {
+    Registry &r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.wake = std::move(wake);
+}
+
+void TThread::TerminateAndWaitForAll() {
+    Registry &r = TheRegistry();
+    // Order matters. First every thread is told to stop, so that none begins another pass, and
+    // suspended threads are started with nothing to run, since they could never end otherwise.
+    // Then the main thread waits for all of them while serving their Synchronize calls: a thread
+    // blocked in one can only end after its call has run here. Last, self-freed threads are joined.
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.stopping = true;
+        for (TThread *thread : r.live) {
+            thread->Terminate();
+            thread->Start(false);
+        }
+    }
+    ServeSynchronizeUntil([&r] { return r.running == 0; });
+    JoinEnded();
+}

@@ -1,0 +1,168 @@
+#include "CDisplayMemoText.h"
+#include "Exception.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A display thread whose end the test can see.
+class WatchedDisplay : public CDisplayMemoText {
+public:
+    explicit WatchedDisplay(std::atomic<bool> &ended) : ended_(ended) {}
+    ~WatchedDisplay() override { ended_ = true; }
+
+private:
+    std::atomic<bool> &ended_;
+};
+
+// Records every batch; `react` runs inside the sink, on the display thread.
+struct RecordingSink {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> batches;
+    std::function<void(int call)> react;
+
+    void OutputText(AnsiString &text) {
+        int call = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            batches.push_back(text.ToStdString());
+            call = static_cast<int>(batches.size());
+            changed.notify_all();
+        }
+        if (react) react(call);
+    }
+    TTextOutEvent Event() { return TTextOutEvent::Bind<&RecordingSink::OutputText>(this); }
+
+    std::string Joined() {
+        std::lock_guard<std::mutex> guard(lock);
+        std::string all;
+        for (const std::string &batch : batches) all += batch;
+        return all;
+    }
+    void WaitFor(const std::function<bool()> &ready) {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(WaitUntil(guard, changed, ready));
+    }
+    void WaitForText(const std::string &text) {
+        WaitFor([&] {
+            std::string all;
+            for (const std::string &batch : batches) all += batch;
+            return all.size() >= text.size();
+        });
+        EXPECT_EQ(Joined(), text);
+    }
+};
+
+std::string Lines(int from, int to) {
+    std::string text;
+    for (int n = from; n < to; ++n) text += "line " + std::to_string(n) + "\r\n";
+    return text;
+}
+
+class DisplayThread : public ::testing::Test {
+protected:
+    // Whatever a test leaves running is ended before its sink goes out of scope.
+    void TearDown() override { TThread::TerminateAndWaitForAll(); }
+
+    std::atomic<bool> ended{false};
+    RecordingSink sink;
+};
+
+}  // namespace
+
+TEST_F(DisplayThread, DeliversNothingUntilResumedThenEverythingInOrder) {
+    auto *display = new WatchedDisplay(ended);
+    std::atomic<bool> resumed{false};
+    std::atomic<bool> calledEarly{false};
+    sink.react = [&](int) { calledEarly = calledEarly || !resumed; };
+    display->SetOutput(sink.Event(), 1);
+    for (int n = 0; n < 100; ++n) display->AddText(("line " + std::to_string(n)).c_str());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a premature start to show
+    resumed = true;
+    display->Resume();
+
+    sink.WaitFor([&] { return !sink.batches.empty(); });
+    EXPECT_FALSE(calledEarly);
+    EXPECT_EQ(sink.batches.front(), Lines(0, 100));
+}
+
+TEST_F(DisplayThread, CallsTheSinkEveryCycleEvenWithNothingQueued) {
+    auto *display = new WatchedDisplay(ended);
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+    sink.WaitFor([&] { return sink.batches.size() >= 3; });
+    EXPECT_EQ(sink.Joined(), "");
+}
+
+TEST_F(DisplayThread, ASecondSetOutputWhileRunningLosesAndRepeatsNothing) {
+    auto *display = new WatchedDisplay(ended);
+    RecordingSink second;
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+
+    constexpr int Total = 20000;
+    std::thread producer([&] {
+        for (int n = 0; n < Total; ++n) display->AddText(("line " + std::to_string(n)).c_str());
+    });
+    sink.WaitFor([&] { return sink.batches.size() >= 2; });
+    display->SetOutput(second.Event(), 1);
+    display->Resume();
+    producer.join();
+
+    second.WaitFor([&] {
+        std::string all;
+        for (const std::string &batch : second.batches) all += batch;
+        return sink.Joined().size() + all.size() >= Lines(0, Total).size();
+    });
+    EXPECT_EQ(sink.Joined() + second.Joined(), Lines(0, Total));
+}
+
+TEST_F(DisplayThread, AfterTerminateTheCycleEndsWithoutAFinalDrain) {
+    auto *display = new WatchedDisplay(ended);
+    std::atomic<bool> calledAfterEnd{false};
+    sink.react = [&](int call) {
+        calledAfterEnd = calledAfterEnd || ended;
+        if (call == 2) {
+            display->Terminate();
+            display->AddText("never delivered");
+        }
+    };
+    display->AddText("first");
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+
+    sink.WaitFor([&] { return sink.batches.size() >= 2; });
+    TThread::TerminateAndWaitForAll();
+    EXPECT_TRUE(ended);  // FreeOnTerminate: the object freed itself
+    EXPECT_FALSE(calledAfterEnd);
+    EXPECT_EQ(sink.Joined(), "first\r\n");
+    EXPECT_EQ(sink.batches.size(), 2u);
+}
+
+TEST_F(DisplayThread, ASinkThatRaisesEndsTheThreadAndLaterCallsAreHarmless) {
+    auto *display = new WatchedDisplay(ended);
+    sink.react = [](int) { throw Exception("sink failed"); };
+    display->AddText("one");
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+    display->WaitFor();
+
+    ASSERT_TRUE(display->FatalException());
+    EXPECT_FALSE(ended);  // kept, so that the program-wide pointer stays valid
+    display->AddText("two");
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+    EXPECT_EQ(sink.batches.size(), 1u);
+    EXPECT_EQ(sink.Joined(), "one\r\n");
+}

@@ -1,0 +1,173 @@
+#include "Exception.h"
+#include "FaultInjection.h"
+#include "TThread.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Counts what the threads of one test did, and lets the test wait for it.
+struct Tally {
+    std::mutex lock;
+    std::condition_variable changed;
+    int executed = 0;
+    int destroyed = 0;
+    int sawUnbuilt = 0;
+
+    void Count(int &field) {
+        std::lock_guard<std::mutex> guard(lock);
+        ++field;
+        changed.notify_all();
+    }
+    void WaitForDestroyed(int count) {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(WaitUntil(guard, changed, [&] { return destroyed >= count; }));
+    }
+};
+
+// Its constructor finishes well after the TThread base exists, so a thread that ran early would
+// see the derived fields unset.
+class SlowlyBuilt : public TThread {
+public:
+    SlowlyBuilt(Tally &tally, int id, bool createSuspended) : TThread(createSuspended), tally_(tally) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        Id = id;
+        Built = true;
+        FreeOnTerminate = true;
+    }
+    ~SlowlyBuilt() override { tally_.Count(tally_.destroyed); }
+
+    int Id = -1;
+    bool Built = false;
+
+protected:
+    void Execute() override {
+        if (!Built || Id < 0) tally_.Count(tally_.sawUnbuilt);
+        tally_.Count(tally_.executed);
+    }
+
+private:
+    Tally &tally_;
+};
+
+class Once : public TThread {
+public:
+    explicit Once(std::function<void()> work) : TThread(true), work_(std::move(work)) {}
+
+protected:
+    void Execute() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+}  // namespace
+
+TEST(TThread, ExecuteSeesTheFinishedObjectEvenInABurst) {
+    Tally tally;
+    constexpr int Threads = 200;
+    for (int i = 0; i < Threads; ++i) new SlowlyBuilt(tally, i, false);
+
+    tally.WaitForDestroyed(Threads);  // FreeOnTerminate frees every one of them
+    EXPECT_EQ(tally.executed, Threads);
+    EXPECT_EQ(tally.sawUnbuilt, 0);
+}
+
+TEST(TThread, SuspendedThreadRunsOnceHoweverOftenResumed) {
+    std::atomic<int> runs{0};
+    Once thread([&] { ++runs; });
+    thread.Resume();
+    thread.Resume();
+    thread.WaitFor();
+    thread.Resume();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(TThread, AnExceptionEndsOnlyItsThread) {
+    Once thread([] { throw std::runtime_error("worker failed"); });
+    thread.Resume();
+    thread.WaitFor();
+    ASSERT_TRUE(thread.FatalException());
+    EXPECT_THROW(std::rethrow_exception(thread.FatalException()), std::runtime_error);
+}
+
+TEST(TThread, ARunningThreadMustBeMadeWithNew) {
+    Tally tally;
+    EXPECT_THROW(SlowlyBuilt(tally, 0, false), Exception);
+}
+
+TEST(TThread, AFailedCreationRaisesAndStartsNothing) {
+    Tally tally;
+    FaultInjection::Arm(FaultInjection::Point::ThreadCreate, [] { throw Exception("no threads left"); });
+    EXPECT_THROW(new SlowlyBuilt(tally, 0, false), Exception);
+    FaultInjection::DisarmAll();
+
+    new SlowlyBuilt(tally, 1, false);
+    tally.WaitForDestroyed(1);
+    EXPECT_EQ(tally.executed, 1);
+}
+
+TEST(TThread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool raised = false;
+    Once thread([&] {
+        TThread::Synchronize([&] { ranOn = std::this_thread::get_id(); });
+        try {
+            TThread::Synchronize([] { throw Exception("in the window"); });
+        } catch (const Exception &) {
+            raised = true;
+        }
+    });
+    thread.Resume();
+    thread.WaitFor();  // on the main thread, serves the calls while it waits
+    EXPECT_EQ(ranOn, mainThread);
+    EXPECT_TRUE(raised);
+}
+
+TEST(TThread, TerminateAndWaitForAllEndsEveryKindOfThread) {
+    // Threads in the middle of Synchronize calls, plus one that was never started.
+    class Chatty : public TThread {
+    public:
+        explicit Chatty(Tally &tally) : TThread(false), tally_(tally) { FreeOnTerminate = true; }
+        ~Chatty() override { tally_.Count(tally_.destroyed); }
+
+    protected:
+        void Execute() override {
+            while (!Terminated) TThread::Synchronize([] {});
+        }
+
+    private:
+        Tally &tally_;
+    };
+    class Idle : public TThread {
+    public:
+        explicit Idle(Tally &tally) : TThread(true), tally_(tally) { FreeOnTerminate = true; }
+        ~Idle() override { tally_.Count(tally_.destroyed); }
+
+    protected:
+        void Execute() override { tally_.Count(tally_.executed); }
+
+    private:
+        Tally &tally_;
+    };
+
+    Tally tally;
+    for (int i = 0; i < 10; ++i) new Chatty(tally);
+    new Idle(tally);
+
+    TThread::TerminateAndWaitForAll();
+
+    EXPECT_EQ(tally.destroyed, 11);
+    EXPECT_EQ(tally.executed, 0);
+}
