@@ -167,12 +167,12 @@ TThread::~TThread() {
         return;
     }
     // Deleted by its owner. Derived members are gone already, so an owner that deletes a running
-    // thread must have waited for it; ending and joining here only keeps the OS thread from
-    // outliving the object.
+    // thread must have waited for it; waiting here only keeps the thread from outliving the object.
     FreeOnTerminate = false;
     Terminate();
     Start(false);
-    if (c.thread.joinable()) c.thread.join();
+    std::unique_lock<std::mutex> lock(c.lock);
+    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
 }
 
 void TThread::Start(bool runExecute) {
@@ -235,6 +235,8 @@ void TThread::ThreadMain(TThread *self) {
     {
         std::lock_guard<std::mutex> guard(r.lock);
         r.live.erase(self);  // before the object can go: TerminateAndWaitForAll walks this set
+        // An object that stays may be deleted as soon as it is Finished: hand the OS thread over.
+        if (!freeSelf) r.ended.push_back(std::move(c.thread));
     }
     {
         std::lock_guard<std::mutex> guard(c.lock);
@@ -242,7 +244,7 @@ void TThread::ThreadMain(TThread *self) {
         c.phase = Control::Phase::Finished;
         c.changed.notify_all();
     }
-    // From here an owner may delete a thread that does not free itself; its destructor joins us.
+    // From here an owner may delete a thread that does not free itself; nothing below touches it.
     if (freeSelf) delete self;
 
     std::lock_guard<std::mutex> guard(r.lock);

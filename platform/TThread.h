@@ -17,7 +17,7 @@
 // therefore be made with new; elsewhere the constructor raises Exception.
 //
 // Every live thread is known to the platform, so that the program's exit can stop and wait for
-// all of them (TerminateAndWaitForAll).
+// all of them (TerminateAndWaitForAll), which also joins every OS thread that has ended.
 class TThread {
 public:
     class TStartWhenBuilt {

@@ -76,6 +76,7 @@ protected:
 
     std::atomic<bool> ended{false};
     RecordingSink sink;
+    RecordingSink second;
 };
 
 }  // namespace
@@ -107,7 +108,6 @@ TEST_F(DisplayThread, CallsTheSinkEveryCycleEvenWithNothingQueued) {
 
 TEST_F(DisplayThread, ASecondSetOutputWhileRunningLosesAndRepeatsNothing) {
     auto *display = new WatchedDisplay(ended);
-    RecordingSink second;
     display->SetOutput(sink.Event(), 1);
     display->Resume();
 

@@ -71,9 +71,18 @@ private:
     std::function<void()> work_;
 };
 
+// Every case ends and joins whatever threads it left.
+class TThreadTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FaultInjection::DisarmAll();
+        TThread::TerminateAndWaitForAll();
+    }
+};
+
 }  // namespace
 
-TEST(TThread, ExecuteSeesTheFinishedObjectEvenInABurst) {
+TEST_F(TThreadTest, ExecuteSeesTheFinishedObjectEvenInABurst) {
     Tally tally;
     constexpr int Threads = 200;
     for (int i = 0; i < Threads; ++i) new SlowlyBuilt(tally, i, false);
@@ -83,7 +92,7 @@ TEST(TThread, ExecuteSeesTheFinishedObjectEvenInABurst) {
     EXPECT_EQ(tally.sawUnbuilt, 0);
 }
 
-TEST(TThread, SuspendedThreadRunsOnceHoweverOftenResumed) {
+TEST_F(TThreadTest, SuspendedThreadRunsOnceHoweverOftenResumed) {
     std::atomic<int> runs{0};
     Once thread([&] { ++runs; });
     thread.Resume();
@@ -93,7 +102,7 @@ TEST(TThread, SuspendedThreadRunsOnceHoweverOftenResumed) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST(TThread, AnExceptionEndsOnlyItsThread) {
+TEST_F(TThreadTest, AnExceptionEndsOnlyItsThread) {
     Once thread([] { throw std::runtime_error("worker failed"); });
     thread.Resume();
     thread.WaitFor();
@@ -101,23 +110,22 @@ TEST(TThread, AnExceptionEndsOnlyItsThread) {
     EXPECT_THROW(std::rethrow_exception(thread.FatalException()), std::runtime_error);
 }
 
-TEST(TThread, ARunningThreadMustBeMadeWithNew) {
+TEST_F(TThreadTest, ARunningThreadMustBeMadeWithNew) {
     Tally tally;
     EXPECT_THROW(SlowlyBuilt(tally, 0, false), Exception);
 }
 
-TEST(TThread, AFailedCreationRaisesAndStartsNothing) {
+TEST_F(TThreadTest, AFailedCreationRaisesAndStartsNothing) {
     Tally tally;
     FaultInjection::Arm(FaultInjection::Point::ThreadCreate, [] { throw Exception("no threads left"); });
     EXPECT_THROW(new SlowlyBuilt(tally, 0, false), Exception);
-    FaultInjection::DisarmAll();
 
     new SlowlyBuilt(tally, 1, false);
     tally.WaitForDestroyed(1);
     EXPECT_EQ(tally.executed, 1);
 }
 
-TEST(TThread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
+TEST_F(TThreadTest, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::thread::id ranOn;
     bool raised = false;
@@ -135,7 +143,7 @@ TEST(TThread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     EXPECT_TRUE(raised);
 }
 
-TEST(TThread, TerminateAndWaitForAllEndsEveryKindOfThread) {
+TEST_F(TThreadTest, TerminateAndWaitForAllEndsEveryKindOfThread) {
     // Threads in the middle of Synchronize calls, plus one that was never started.
     class Chatty : public TThread {
     public:
