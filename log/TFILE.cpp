@@ -43,3 +43,7 @@ int TFILE::Printf(const char *format, ...) {
     va_end(again);
     return written;
 }
+
+void TFILE::Flush() {
+    if (Stream) std::fflush(Stream);
+}

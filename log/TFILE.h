@@ -24,6 +24,9 @@ public:
 #endif
         ;
 
+    // Hands what the stream has buffered to the file, for a reader while the log is still open.
+    void Flush();
+
 private:
     std::FILE *Stream = nullptr;  // null when opening failed
 };

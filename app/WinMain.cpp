@@ -1,0 +1,22 @@
+#include "WinMain.h"
+
+#include "ProgramObjects.h"
+#include "TApplication.h"
+#include "Unit1.h"
+
+int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    try {
+        Application->Initialize();
+        Application->CreateForm(&Form1);
+        Application->Run();
+    } catch (Exception &exception) {
+        Application->ShowException(&exception);
+    } catch (...) {
+        try {
+            throw Exception("");
+        } catch (Exception &exception) {
+            Application->ShowException(&exception);
+        }
+    }
+    return 0;
+}

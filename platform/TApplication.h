@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Exception.h"
+#include "TComponent.h"
+#include "TFormClass.h"
+#include "TForm.h"
+
+#include <functional>
+#include <memory>
+
+// The application: runs the window's thread, owns the forms, and handles what event handlers raise.
+class TApplication : public TComponent {
+public:
+    TApplication();
+    // Ends and waits for every thread, then destroys the forms.
+    ~TApplication() override;
+
+    // Connects to the desktop; before any form exists.
+    void Initialize();
+
+    // Makes a form of class T from its resource, stores it in *reference and, the first time,
+    // makes it the main form; then runs its OnCreate.
+    template <class T>
+    void CreateForm(T **reference) {
+        T *form = new T(this);
+        *reference = form;
+        TFormClassBinder<T> binder(*form, T::FormClass);
+        form->ReadResource(T::FormClass.resource, T::FormClass.sourceName, binder);
+        if (!MainForm) MainForm = form;
+        if (form->OnCreate) HandleEvent([form] { form->OnCreate(form); });
+    }
+
+    // Shows the main form and runs the window's thread until it is closed. Before returning it ends
+    // every other thread and waits for them, still carrying out what they hand to this thread.
+    void Run();
+    // Asks Run to return.
+    void Terminate();
+    // Carries out what is waiting for the window's thread, without waiting for more.
+    void ProcessMessages();
+
+    // Runs an event handler: what it raises goes to OnException when set, else to ShowException,
+    // and the caller goes on.
+    void HandleEvent(const std::function<void()> &handler);
+    void ShowException(Exception *e);
+    std::function<void(const Exception &)> OnException;
+
+    TForm *MainForm = nullptr;
+
+    // The process's command line, for the toolkit; set before Initialize.
+    static void SetArguments(int argc, char **argv);
+
+private:
+    struct Peer;
+    std::unique_ptr<Peer> peer_;
+};
+
+extern TApplication *Application;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AnsiString.h"
+#include "TControl.h"
+
+// A push button.
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent *Owner);
+    ~TButton() override;
+
+    TNotifyEvent OnClick;
+
+    // What a user's click does: runs OnClick; an exception it raises is handled by the application.
+    void Click();
+
+    void SetCaption(const AnsiString &caption);
+    AnsiString Caption() const;
+
+    void SetProperty(const TResourceProperty &property, TFormBinder &binder) override;
+    const char *ClassName() const override { return "TButton"; }
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TComponent.h"
+#include "TFormResource.h"
+
+#include <memory>
+
+class TFormBinder;
+
+// A control on a form. Its window lives in the toolkit backend, behind Peer.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent *Owner);
+    ~TControl() override;
+
+    // Sets one property read from a form resource; raises Exception for a property the class
+    // does not have, or a value of the wrong kind (the form reader adds where it stands).
+    virtual void SetProperty(const TResourceProperty &property, TFormBinder &binder);
+    virtual const char *ClassName() const = 0;
+
+    void SetBounds(int Left, int Top, int Width, int Height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    int TabOrder = -1;  // the position in the form's tab order; -1 until set
+
+    struct Peer;
+    Peer &Window() const { return *peer_; }
+
+protected:
+    // For the subclasses' SetProperty: the value as that kind, or Exception naming the line.
+    static long IntegerValue(const TResourceProperty &property);
+    static const std::string &StringValue(const TResourceProperty &property);
+    static const std::string &IdentifierValue(const TResourceProperty &property);
+    [[noreturn]] void Unknown(const TResourceProperty &property) const;
+
+    // Made by the subclass's constructor, in the backend.
+    std::unique_ptr<Peer> peer_;
+};
+
+// What a form resource may name of the form it describes: its fields and its event handlers.
+class TFormBinder {
+public:
+    virtual ~TFormBinder() = default;
+    virtual const char *ClassName() const = 0;
+    // Both raise Exception for a name the form does not have, or a field of another class.
+    virtual void AssignField(const std::string &name, TComponent *component) = 0;
+    virtual TNotifyEvent Handler(const std::string &name) = 0;
+};

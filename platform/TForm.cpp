@@ -1,0 +1,70 @@
+#include "TForm.h"
+
+#include "Exception.h"
+#include "TButton.h"
+#include "TMemo.h"
+
+#include <functional>
+
+namespace {
+
+TControl *CreateControl(const std::string &className, TForm *owner) {
+    if (className == "TMemo") return new TMemo(owner);
+    if (className == "TButton") return new TButton(owner);
+    throw Exception("unknown class " + className);
+}
+
+}  // namespace
+
+void TForm::ReadResource(const std::string &resource, const std::string &sourceName, TFormBinder &binder) {
+    const TResourceObject root = ParseFormResource(resource, sourceName);
+    // Every step's error is raised again with the place in the resource it came from.
+    const auto at = [&sourceName](int line, const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const Exception &e) {
+            throw Exception(ResourceError(sourceName, line, e.Message.ToStdString()));
+        }
+    };
+
+    at(root.line, [&] {
+        if (root.className != binder.ClassName())
+            throw Exception("the resource describes " + root.className + ", not " + binder.ClassName());
+    });
+    Name = root.name.c_str();
+    for (const TResourceProperty &property : root.properties) at(property.line, [&] { SetProperty(property, binder); });
+
+    for (const TResourceObject &child : root.children) {
+        TControl *control = nullptr;
+        at(child.line, [&] {
+            if (!child.children.empty()) throw Exception(child.name + ": only a form holds other controls");
+            control = CreateControl(child.className, this);
+            control->Name = child.name.c_str();
+            binder.AssignField(child.name, control);
+        });
+        for (const TResourceProperty &property : child.properties)
+            at(property.line, [&] { control->SetProperty(property, binder); });
+    }
+    ApplyTabOrder();
+}
+
+void TForm::SetProperty(const TResourceProperty &property, TFormBinder &binder) {
+    const std::string &name = property.name;
+    if (name == "Caption") {
+        SetCaption(StringValue(property).c_str());
+    } else if (name == "Font.Name") {
+        SetFont(StringValue(property).c_str(), -FontPixelHeight());
+    } else if (name == "Font.Height") {
+        SetFont(FontName(), static_cast<int>(IntegerValue(property)));
+    } else if (name == "OnCreate") {
+        OnCreate = binder.Handler(IdentifierValue(property));
+    } else if (name == "Color" || name == "Font.Charset" || name == "Font.Color" || name == "OldCreateOrder") {
+        IdentifierValue(property);  // the desktop's own colours, character set and creation order serve
+    } else if (name == "PixelsPerInch" || name == "TextHeight") {
+        IntegerValue(property);     // sizes are in pixels already
+    } else if (name == "Font.Style") {
+        if (property.value.kind != TResourceValue::Kind::Set) throw Exception("Font.Style takes a set");
+    } else {
+        TControl::SetProperty(property, binder);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "AnsiString.h"
+#include "TControl.h"
+
+#include <string>
+
+// A window holding controls, built from a form resource.
+class TForm : public TControl {
+public:
+    explicit TForm(TComponent *Owner);
+    ~TForm() override;
+
+    TNotifyEvent OnCreate;
+
+    // Builds the form from `resource`: sets the form's own properties, creates each control by its
+    // class name, sets its properties, stores it in the field of its name and binds the handlers
+    // the resource names. A mistake raises Exception naming `sourceName` and the line.
+    void ReadResource(const std::string &resource, const std::string &sourceName, TFormBinder &binder);
+
+    void Show();
+    void Close();  // as the window's close button: closing the main form ends the application
+    bool Visible() const;
+
+    void SetCaption(const AnsiString &caption);
+    AnsiString Caption() const;
+    void SetFont(const AnsiString &name, int height);  // a negative height is a character height in pixels
+    AnsiString FontName() const;  // the family the window shows
+    int FontPixelHeight() const;
+
+    // The control that Tab moves to from `current` (from the first control when null).
+    TControl *FindNextControl(TControl *current) const;
+
+    void SetProperty(const TResourceProperty &property, TFormBinder &binder) override;
+    const char *ClassName() const override { return "TForm"; }
+
+private:
+    void ApplyTabOrder();
+};

@@ -1,0 +1,43 @@
+#include "TMemo.h"
+
+#include "Exception.h"
+#include "TThread.h"
+
+int TMemo::TLines::Add(const AnsiString &text) {
+    const char *zeroTerminated = text.c_str();
+    int index = 0;
+    TThread::Synchronize([&] { index = memo_.AppendOnWindowThread(zeroTerminated); });
+    return index;
+}
+
+void TMemo::TLines::SetText(const std::vector<std::string> &lines) {
+    TThread::Synchronize([&] { memo_.SetTextOnWindowThread(lines); });
+}
+
+int TMemo::TLines::Count() const {
+    int count = 0;
+    TThread::Synchronize([&] { count = memo_.CountOnWindowThread(); });
+    return count;
+}
+
+AnsiString TMemo::TLines::Text() const {
+    AnsiString text;
+    TThread::Synchronize([&] { text = memo_.TextOnWindowThread(); });
+    return text;
+}
+
+void TMemo::SetProperty(const TResourceProperty &property, TFormBinder &binder) {
+    if (property.name == "Lines.Strings") {
+        if (property.value.kind != TResourceValue::Kind::Strings) throw Exception("Lines.Strings takes a list of strings");
+        Lines->SetText(property.value.items);
+    } else if (property.name == "ScrollBars") {
+        const std::string &style = IdentifierValue(property);
+        if (style == "ssNone") SetScrollBars(ssNone);
+        else if (style == "ssHorizontal") SetScrollBars(ssHorizontal);
+        else if (style == "ssVertical") SetScrollBars(ssVertical);
+        else if (style == "ssBoth") SetScrollBars(ssBoth);
+        else throw Exception("unknown scroll bar style " + style);
+    } else {
+        TControl::SetProperty(property, binder);
+    }
+}

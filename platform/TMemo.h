@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AnsiString.h"
+#include "TControl.h"
+
+#include <string>
+#include <vector>
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line text box.
+class TMemo : public TControl {
+public:
+    explicit TMemo(TComponent *Owner);
+    ~TMemo() override;
+
+    class TLines {
+    public:
+        // One addition, starting on a new line after the current last one; CR LF pairs inside
+        // `text` start further lines, and a zero character ends it. Safe from any thread: off the
+        // window's thread the addition is carried out there, whole, and the caller waits for it,
+        // so additions of different threads never splice. Returns the index of its first line.
+        int Add(const AnsiString &text);
+        void SetText(const std::vector<std::string> &lines);  // replaces all lines
+        int Count() const;
+        AnsiString Text() const;  // every line followed by CR LF
+
+    private:
+        friend class TMemo;
+        explicit TLines(TMemo &memo) : memo_(memo) {}
+        TMemo &memo_;
+    };
+    TLines *const Lines;
+
+    void SetProperty(const TResourceProperty &property, TFormBinder &binder) override;
+    const char *ClassName() const override { return "TMemo"; }
+    void SetScrollBars(TScrollStyle style);
+    TScrollStyle ScrollBars() const;
+    bool WordWrap() const;
+
+private:
+    // The backend's halves of TLines, on the window's thread.
+    int AppendOnWindowThread(const char *text);
+    void SetTextOnWindowThread(const std::vector<std::string> &lines);
+    int CountOnWindowThread() const;
+    AnsiString TextOnWindowThread() const;
+
+    TLines lines_;
+};

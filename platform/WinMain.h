@@ -1,0 +1,8 @@
+#pragma once
+
+// The program's entry, called by the platform's own start-up code with the process's instance
+// handles, command line and window show state.
+using HINSTANCE = void *;
+using LPSTR = char *;
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

@@ -1,0 +1,70 @@
+#include "TForm.h"
+
+#include "Peer.h"
+#include "TApplication.h"
+
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The form's top-level window: its close button closes the form.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm &form) : form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override {
+        event->accept();
+        if (Application && Application->MainForm == &form_) Application->Terminate();
+    }
+
+private:
+    TForm &form_;
+};
+
+}  // namespace
+
+TForm::TForm(TComponent *Owner) : TControl(Owner) { peer_->widget = new FormWindow(*this); }
+
+TForm::~TForm() = default;
+
+void TForm::Show() { peer_->widget->show(); }
+void TForm::Close() { peer_->widget->close(); }
+bool TForm::Visible() const { return peer_->widget->isVisible(); }
+
+void TForm::SetCaption(const AnsiString &caption) { peer_->widget->setWindowTitle(QString::fromLatin1(caption.c_str())); }
+AnsiString TForm::Caption() const { return peer_->widget->windowTitle().toLatin1().toStdString(); }
+
+void TForm::SetFont(const AnsiString &name, int height) {
+    QFont font(QString::fromLatin1(name.c_str()));
+    font.setStyleHint(QFont::SansSerif);  // a family the desktop lacks falls back to its sans-serif
+    if (height != 0) font.setPixelSize(std::abs(height));
+    peer_->widget->setFont(font);
+}
+
+AnsiString TForm::FontName() const { return QFontInfo(peer_->widget->font()).family().toLatin1().toStdString(); }
+int TForm::FontPixelHeight() const { return peer_->widget->font().pixelSize() > 0 ? peer_->widget->font().pixelSize() : 0; }
+
+void TForm::ApplyTabOrder() {
+    std::vector<TControl *> ordered;
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
+    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1]->Window().widget, ordered[i]->Window().widget);
+}
+
+TControl *TForm::FindNextControl(TControl *current) const {
+    QWidget *start = current ? current->Window().widget.data() : peer_->widget.data();
+    for (QWidget *next = start->nextInFocusChain(); next && next != start; next = next->nextInFocusChain())
+        for (TComponent *component : Components())
+            if (auto *control = dynamic_cast<TControl *>(component); control && control->Window().widget == next)
+                return control;
+    return nullptr;
+}

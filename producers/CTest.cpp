@@ -1,0 +1,15 @@
+#include "CTest.h"
+
+#include "NumberedLine.h"
+#include "ProgramObjects.h"
+#include "WinApi.h"
+
+CTest::CTest(int id, bool createSuspended) : TThread(createSuspended), Id(id), Number(0) { FreeOnTerminate = true; }
+
+void CTest::Execute() {
+    while (!Terminated) {
+        DisplayMemoText->AddText(NumberedLine(Id, Number));
+        Sleep(1);
+        if (++Number > 1000) Terminate();
+    }
+}

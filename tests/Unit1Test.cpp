@@ -1,0 +1,150 @@
+#include "ProgramObjects.h"
+#include "TThread.h"
+#include "Unit1.h"
+#include "support/ProgramFixture.h"
+#include "support/WorkerLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using MainForm = ProgramFixture;
+
+std::vector<std::string> Without(std::vector<std::string> lines, const std::string &first) {
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+        EXPECT_EQ(lines.front(), first);
+        lines.erase(lines.begin());
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
+    struct Bounds {
+        TControl *control;
+        int left, top, width, height;
+    };
+    for (const Bounds &b : {Bounds{Form1, 213, 114, 436, 675}, Bounds{Form1->Memo1, 16, 32, 369, 457},
+                            Bounds{Form1->Button2, 232, 504, 153, 57}, Bounds{Form1->Button1, 16, 504, 153, 57}}) {
+        SCOPED_TRACE(b.control->Name.c_str());
+        EXPECT_EQ(b.control->Left(), b.left);
+        EXPECT_EQ(b.control->Top(), b.top);
+        EXPECT_EQ(b.control->Width(), b.width);
+        EXPECT_EQ(b.control->Height(), b.height);
+    }
+    EXPECT_STREQ(Form1->Caption().c_str(), "Form1");
+    EXPECT_EQ(Form1->FontPixelHeight(), 11);
+    EXPECT_STREQ(Form1->Button1->Caption().c_str(), "Crazy Text Out");
+    EXPECT_STREQ(Form1->Button2->Caption().c_str(), "Smart Text Out");
+    EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+    EXPECT_EQ(Form1->Memo1->ScrollBars(), ssVertical);
+    EXPECT_TRUE(Form1->Memo1->WordWrap());
+    EXPECT_EQ(Form1->FindNextControl(Form1->Memo1), Form1->Button2);
+    EXPECT_EQ(Form1->FindNextControl(Form1->Button2), Form1->Button1);
+    EXPECT_EQ(Application->MainForm, Form1);
+}
+
+TEST_F(MainForm, AFaultyResourceNamesItsLine) {
+    struct Case {
+        const char *resource;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"object Form1: TForm1\n  object Grid1: TGrid\n  end\nend\n", "bad.dfm:2: unknown class TGrid"},
+        {"object Form1: TForm1\n  Caption = 'x'\n  Colour = clRed\nend\n", "bad.dfm:3: TForm has no property Colour"},
+        {"object Form1: TForm1\n  object Button1: TButton\n    OnClick = Nowhere\n  end\nend\n",
+         "bad.dfm:3: the form has no handler Nowhere"},
+        {"object Form1: TForm1\n  Left = 'ten'\nend\n", "bad.dfm:2: Left takes an integer"},
+        {"object Form1: TForm1\n  Caption = 'open\nend\n", "bad.dfm:2: unterminated string"},
+        {"object Form1: TForm1\n  Left 5\nend\n", "bad.dfm:2: expected '=' after the property name"},
+        {"object Form1: TForm1\n  object Memo9: TMemo\n  end\nend\n", "bad.dfm:2: the form has no field Memo9"},
+        {"object Form1: TForm2\nend\n", "bad.dfm:1: the resource describes TForm2, not TForm1"},
+        {"object Form1: TForm1\n", "bad.dfm:2: expected a property, 'object' or 'end'"},
+    };
+    for (const Case &c : cases) {
+        TForm1 form(Application);
+        TFormClassBinder<TForm1> binder(form, TForm1::FormClass);
+        try {
+            form.ReadResource(c.resource, "bad.dfm", binder);
+            ADD_FAILURE() << "accepted: " << c.resource;
+        } catch (const Exception &e) {
+            EXPECT_STREQ(e.Message.c_str(), c.error);
+        }
+    }
+}
+
+TEST_F(MainForm, OutputTextLogsEachBatchWholeAndShowsItsLines) {
+    AnsiString empty;
+    Form1->OutputText(empty);
+    EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+    EXPECT_EQ(LogBytes(), "");
+
+    AnsiString one("one line\r\n");
+    Form1->OutputText(one);
+    EXPECT_EQ(MemoLines(), (std::vector<std::string>{"Memo1", "one line"}));
+
+    // From another thread, as the display thread calls it; bytes that are not ASCII and a '%'
+    // pass through unchanged, and so does an empty line.
+    std::thread display([] {
+        AnsiString batch("100% \xe9t\xe9 %s %d\r\n\r\nlast\r\n");
+        Form1->OutputText(batch);
+    });
+    ServeUntilLines(5);
+    display.join();
+
+    EXPECT_EQ(MemoLines(), (std::vector<std::string>{"Memo1", "one line", "100% \xe9t\xe9 %s %d", "", "last"}));
+    EXPECT_EQ(LogBytes(), "one line\r\n100% \xe9t\xe9 %s %d\r\n\r\nlast\r\n");
+}
+
+TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
+    Form1->Button1->Click();
+    ServeUntilLines(1 + 10 * 1001);
+    TThread::TerminateAndWaitForAll();
+
+    EXPECT_EQ(CheckWorkerLines(Without(MemoLines(), "Memo1"), 1), "");
+    EXPECT_EQ(LogBytes(), "");
+}
+
+TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
+    Form1->Button2->Click();
+    ServeUntilLines(1 + 10 * 1001);
+    TThread::TerminateAndWaitForAll();
+
+    const std::vector<std::string> shown = Without(MemoLines(), "Memo1");
+    EXPECT_EQ(CheckWorkerLines(shown, 1), "");
+    EXPECT_EQ(LogLines(), shown);
+}
+
+TEST_F(MainForm, OverlappingClicksOfBothButtonsLoseNothing) {
+    for (int i = 0; i < 2; ++i) {
+        Form1->Button1->Click();
+        Form1->Button2->Click();
+    }
+    ServeUntilLines(1 + 4 * 10 * 1001);
+    TThread::TerminateAndWaitForAll();
+
+    EXPECT_EQ(CheckWorkerLines(Without(MemoLines(), "Memo1"), 4), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 2), "");
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
+    Form1->Button1->Click();
+    Form1->Button2->Click();
+    ServeUntilLines(2000);
+
+    Form1->Close();
+    Application->Run();  // returns at once: the main form is closed, so it only ends the threads
+
+    const std::vector<std::string> shown = Without(MemoLines(), "Memo1");
+    EXPECT_EQ(CheckWorkerLines(shown, 2, false), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 1, false), "");
+    // Nothing is left to reach the form: a last batch would have added lines by now.
+    EXPECT_EQ(Form1->Memo1->Lines->Count(), static_cast<int>(shown.size()) + 1);
+}

@@ -1,0 +1,47 @@
+#include "WorkerLines.h"
+
+#include <array>
+#include <cstdio>
+#include <map>
+
+std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) return "the text ends inside a line: '" + text.substr(start) + "'";
+        std::string line = text.substr(start, end - start);
+        if (line.find_first_of("\r\n") != std::string::npos) return "a stray line break in '" + line + "'";
+        lines.push_back(std::move(line));
+        start = end + 2;
+    }
+    return "";
+}
+
+std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete) {
+    constexpr int Workers = 10;
+    constexpr int Counts = 1001;
+    std::array<std::vector<int>, Workers> seen;  // per worker: how often each count has appeared
+    for (auto &counts : seen) counts.assign(Counts, 0);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        int id = -1, number = -1, used = 0;
+        if (std::sscanf(line.c_str(), "[#%d] The Thread has number %d%n", &id, &number, &used) != 2 ||
+            used != static_cast<int>(line.size()) || id < 0 || id >= Workers || number < 0 || number >= Counts ||
+            line != "[#" + std::to_string(id) + "] The Thread has number " + std::to_string(number))
+            return "line " + std::to_string(i) + " is not a worker line: '" + line + "'";
+        std::vector<int> &counts = seen[static_cast<std::size_t>(id)];
+        if (number > 0 && counts[static_cast<std::size_t>(number)] >= counts[static_cast<std::size_t>(number - 1)])
+            return "line " + std::to_string(i) + " is out of order: '" + line + "'";
+        if (++counts[static_cast<std::size_t>(number)] > clicks)
+            return "line " + std::to_string(i) + " appears too often: '" + line + "'";
+    }
+    if (complete)
+        for (int id = 0; id < Workers; ++id)
+            for (int number = 0; number < Counts; ++number)
+                if (seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)] != clicks)
+                    return "worker " + std::to_string(id) + " count " + std::to_string(number) + " appears " +
+                           std::to_string(seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)]) +
+                           " times, not " + std::to_string(clicks);
+    return "";
+}

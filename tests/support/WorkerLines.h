@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Splits text at CR LF, which must end every line; a line break of any other form is reported.
+// Returns an error text, or "" when the text is well formed.
+std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines);
+
+// Checks lines made by `clicks` clicks of ten workers each: every line is a whole worker line,
+// every worker number 0..9 wrote each count 0..1000 exactly `clicks` times, and each worker's
+// counts stand in order (with several clicks, no count appears before the count below it has
+// appeared as often). Returns an error text, or "" when all holds. With `complete` false, a
+// worker may have stopped early: only the form and the order are checked.
+std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete = true);
