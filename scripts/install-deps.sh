@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev
     qt6-base-dev fonts-dejavu-core
-    xvfb xdotool x11-utils
+    xvfb xdotool libx11-dev
 )
 
 missing=()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// A program started by a test, in a working folder of the test's choice. The destructor kills it
+// if it still runs, so that no test leaves a process behind.
+class ChildProcess {
+public:
+    // `keepFd`: a descriptor the child inherits (others stay as they are); -1 for none.
+    ChildProcess(const std::vector<std::string> &argv, const std::string &workingDir = "",
+                 const std::vector<std::string> &environment = {}, int keepFd = -1);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // The exit code once it has exited within `limit`; nothing if it still runs or was killed.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    bool Running();
+    void Kill();
+    // The number of threads the process has now, read from /proc.
+    int ThreadCount() const;
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+// Runs a shell command and returns what it printed on standard output.
+std::string Capture(const std::string &command);

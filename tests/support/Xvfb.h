@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <memory>
+#include <string>
+
+// A virtual X server of the test's own, on a display number it picks itself; stopped at the end.
+class Xvfb {
+public:
+    Xvfb();
+    const std::string &Display() const { return display_; }  // ":N"
+    // "DISPLAY=:N", for a child's environment
+    std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+
+    // The id of the first visible window named exactly `name`, waiting for it up to `seconds`.
+    std::string FindWindow(const std::string &name, int seconds = 30) const;
+    // What a window manager's close button sends: a WM_DELETE_WINDOW message.
+    void SendClose(const std::string &window) const;
+    // A left click at (x, y) inside the window.
+    void Click(const std::string &window, int x, int y) const;
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+};
