@@ -10,6 +10,7 @@ public:
         ThreadCreate,  // TThread's constructor, before the thread is made
         ListAdd,       // TStringList::Add, before the line is stored
         ListText,      // TStringList::Text, before the text is built
+        MemoAdd,       // TMemo's Lines->Add, on the window's thread, before the text is added
     };
 
     // Runs `action` at the next `times` passes through `point` (on the passing thread); the action

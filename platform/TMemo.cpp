@@ -1,12 +1,16 @@
 #include "TMemo.h"
 
 #include "Exception.h"
+#include "FaultInjection.h"
 #include "TThread.h"
 
 int TMemo::TLines::Add(const AnsiString &text) {
     const char *zeroTerminated = text.c_str();
     int index = 0;
-    TThread::Synchronize([&] { index = memo_.AppendOnWindowThread(zeroTerminated); });
+    TThread::Synchronize([&] {
+        FaultInjection::Hit(FaultInjection::Point::MemoAdd);
+        index = memo_.AppendOnWindowThread(zeroTerminated);
+    });
     return index;
 }
 

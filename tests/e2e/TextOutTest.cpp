@@ -29,9 +29,9 @@ protected:
     // Waits until the workers a click started have come and gone.
     void WaitForWorkers(int idleThreads) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (program->ThreadCount() < idleThreads + 10 && std::chrono::steady_clock::now() < deadline)
+        while (program->OwnThreadCount() < idleThreads + 10 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
-        while (program->ThreadCount() > idleThreads && std::chrono::steady_clock::now() < deadline)
+        while (program->OwnThreadCount() > idleThreads && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the workers never ended";
     }
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(TextOut, SmartTextOutLogsEveryLineAndTheProgramClosesWithZero) {
     Start();
-    const int idle = program->ThreadCount();
+    const int idle = program->OwnThreadCount();
     x.Click(window, SmartX, SmartY);
     WaitForWorkers(idle);
     std::this_thread::sleep_for(500ms);  // five display cycles: the last batch is out

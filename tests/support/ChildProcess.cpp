@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -55,12 +56,19 @@ void ChildProcess::Kill() {
     reaped_ = true;
 }
 
-int ChildProcess::ThreadCount() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-    return 0;
+int ChildProcess::OwnThreadCount() const {
+    const std::filesystem::path process = "/proc/" + std::to_string(pid_);
+    const auto nameOf = [](const std::filesystem::path &comm) {
+        std::string name;
+        std::getline(std::ifstream(comm), name);
+        return name;
+    };
+    const std::string own = nameOf(process / "comm");
+    int count = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(process / "task", error))
+        if (nameOf(task.path() / "comm") == own) ++count;
+    return count;
 }
 
 std::string Capture(const std::string &command) {

@@ -23,8 +23,9 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
     bool Running();
     void Kill();
-    // The number of threads the process has now, read from /proc.
-    int ThreadCount() const;
+    // The number of the process's threads that bear its own name (the toolkit names its own
+    // threads, the program's threads keep the process's name), read from /proc.
+    int OwnThreadCount() const;
 
 private:
     pid_t pid_ = -1;

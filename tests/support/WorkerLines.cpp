@@ -18,6 +18,12 @@ std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &li
 }
 
 std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete) {
+    std::array<int, 10> runs;
+    runs.fill(clicks);
+    return CheckWorkerLines(lines, runs, complete);
+}
+
+std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs, bool complete) {
     constexpr int Workers = 10;
     constexpr int Counts = 1001;
     std::array<std::vector<int>, Workers> seen;  // per worker: how often each count has appeared
@@ -33,15 +39,15 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, 
         std::vector<int> &counts = seen[static_cast<std::size_t>(id)];
         if (number > 0 && counts[static_cast<std::size_t>(number)] >= counts[static_cast<std::size_t>(number - 1)])
             return "line " + std::to_string(i) + " is out of order: '" + line + "'";
-        if (++counts[static_cast<std::size_t>(number)] > clicks)
+        if (++counts[static_cast<std::size_t>(number)] > runs[static_cast<std::size_t>(id)])
             return "line " + std::to_string(i) + " appears too often: '" + line + "'";
     }
     if (complete)
         for (int id = 0; id < Workers; ++id)
             for (int number = 0; number < Counts; ++number)
-                if (seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)] != clicks)
+                if (const int times = seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)];
+                    times != runs[static_cast<std::size_t>(id)])
                     return "worker " + std::to_string(id) + " count " + std::to_string(number) + " appears " +
-                           std::to_string(seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)]) +
-                           " times, not " + std::to_string(clicks);
+                           std::to_string(times) + " times, not " + std::to_string(runs[static_cast<std::size_t>(id)]);
     return "";
 }

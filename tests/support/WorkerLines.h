@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,6 @@ std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &li
 // appeared as often). Returns an error text, or "" when all holds. With `complete` false, a
 // worker may have stopped early: only the form and the order are checked.
 std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete = true);
+
+// The same with a number of runs for each worker number: runs[id] workers wrote as worker id.
+std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs, bool complete = true);

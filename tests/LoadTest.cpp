@@ -1,0 +1,82 @@
+#include "ProgramObjects.h"
+#include "TThread.h"
+#include "Unit1.h"
+#include "support/ProgramFixture.h"
+#include "support/WorkerLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Load = ProgramFixture;
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(Load, FortyInterleavedClicksLoseDoubleAndSpliceNothing) {
+    for (int i = 0; i < 20; ++i) {
+        Form1->Button2->Click();
+        Form1->Button1->Click();
+    }
+    ServeUntilLines(1 + 40 * 10 * 1001);
+    TThread::TerminateAndWaitForAll();
+
+    std::vector<std::string> shown = MemoLines();
+    ASSERT_EQ(shown.front(), "Memo1");
+    shown.erase(shown.begin());
+    EXPECT_EQ(CheckWorkerLines(shown, 40), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 20), "");
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(Load, AMillionQueuedLinesReachTheTextBoxAndTheLogWithinAStatedBound) {
+    constexpr int Producers = 10;
+    constexpr int PerProducer = 100000;
+    // Held for one line shown: the text box's own share, far below what a leak per line would add.
+    constexpr long BytesPerLineBound = 1000;
+
+    const long before = ResidentKilobytes();
+    DisplayMemoText->SetOutput(TTextOutEvent::Bind<&TForm1::OutputText>(Form1), 100);
+    DisplayMemoText->Resume();
+    std::vector<std::thread> producers;
+    for (int p = 0; p < Producers; ++p)
+        producers.emplace_back([p] {
+            for (int n = 0; n < PerProducer; ++n)
+                DisplayMemoText->AddText(("line " + std::to_string(p) + " " + std::to_string(n)).c_str());
+        });
+    ServeUntilLines(1 + Producers * PerProducer);
+    for (std::thread &t : producers) t.join();
+    const long after = ResidentKilobytes();
+    TThread::TerminateAndWaitForAll();
+
+    const std::vector<std::string> log = LogLines();
+    std::vector<std::string> shown = MemoLines();
+    shown.erase(shown.begin());
+    ASSERT_EQ(log.size(), static_cast<std::size_t>(Producers * PerProducer));
+    EXPECT_TRUE(log == shown);
+    std::vector<int> next(Producers, 0);
+    for (const std::string &line : log) {
+        int p = 0, n = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "line %d %d", &p, &n), 2) << line;
+        ASSERT_EQ(n, next[static_cast<std::size_t>(p)]++) << line;
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // sanitizers pad every allocation
+    EXPECT_LT((after - before) * 1024 / (Producers * PerProducer), BytesPerLineBound);
+#else
+    (void)before;
+    (void)after;
+#endif
+}
