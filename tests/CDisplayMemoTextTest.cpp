@@ -69,6 +69,9 @@ std::string Lines(int from, int to) {
     return text;
 }
 
+// Like the program-wide pointer, keeps a display thread that failed (and so stays) reachable.
+CDisplayMemoText *KeptAfterFailure = nullptr;
+
 class DisplayThread : public ::testing::Test {
 protected:
     // Whatever a test leaves running is ended before its sink goes out of scope.
@@ -158,6 +161,7 @@ TEST_F(DisplayThread, ASinkThatRaisesEndsTheThreadAndLaterCallsAreHarmless) {
     display->Resume();
     display->WaitFor();
 
+    KeptAfterFailure = display;
     ASSERT_TRUE(display->FatalException());
     EXPECT_FALSE(ended);  // kept, so that the program-wide pointer stays valid
     display->AddText("two");

@@ -16,6 +16,12 @@ namespace {
 
 using Load = ProgramFixture;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;  // sanitizers pad every allocation, so memory says little
+#else
+constexpr bool Sanitized = false;
+#endif
+
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -73,10 +79,7 @@ TEST_F(Load, AMillionQueuedLinesReachTheTextBoxAndTheLogWithinAStatedBound) {
         ASSERT_EQ(std::sscanf(line.c_str(), "line %d %d", &p, &n), 2) << line;
         ASSERT_EQ(n, next[static_cast<std::size_t>(p)]++) << line;
     }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // sanitizers pad every allocation
-    EXPECT_LT((after - before) * 1024 / (Producers * PerProducer), BytesPerLineBound);
-#else
-    (void)before;
-    (void)after;
-#endif
+    if (!Sanitized) {
+        EXPECT_LT((after - before) * 1024 / (Producers * PerProducer), BytesPerLineBound);
+    }
 }

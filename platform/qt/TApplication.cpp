@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
+#include <cstdint>
 #include <cstdio>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +25,10 @@ TApplication *Application = new TApplication;
 
 struct TApplication::Peer {
     std::unique_ptr<QApplication> app;
+    // Other threads wake the window's thread through this counter rather than by posting Qt
+    // events: it makes no Qt object on their side, and it folds any number of wakes into one.
+    int wakeFd = -1;
+    std::unique_ptr<QSocketNotifier> wakeNotifier;
     bool terminated = false;
 };
 
@@ -35,6 +44,8 @@ TApplication::~TApplication() {
     TThread::TerminateAndWaitForAll();
     DestroyComponents();
     TThread::SetWakeMainThread(nullptr);
+    peer_->wakeNotifier.reset();
+    if (peer_->wakeFd >= 0) close(peer_->wakeFd);
     peer_->app.reset();
 }
 
@@ -42,10 +53,18 @@ void TApplication::Initialize() {
     if (peer_->app) return;
     peer_->app = std::make_unique<QApplication>(Argc, Argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
-    QCoreApplication *app = peer_->app.get();
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
-    TThread::SetWakeMainThread([app] {
-        QMetaObject::invokeMethod(app, [] { TThread::CheckSynchronize(); }, Qt::QueuedConnection);
+    const int fd = peer_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot make the window thread's wake-up counter");
+    peer_->wakeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(peer_->wakeNotifier.get(), &QSocketNotifier::activated, [fd] {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t taken = read(fd, &wakes, sizeof wakes);  // fails only when empty
+        TThread::CheckSynchronize();
+    });
+    TThread::SetWakeMainThread([fd] {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t given = write(fd, &one, sizeof one);  // fails only when a wake is pending
     });
 }
 

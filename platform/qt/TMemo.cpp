@@ -4,52 +4,89 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
-QString FromBytes(const char *text) { return QString::fromLatin1(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+// The text box's widget. Additions are gathered and put into the document once a frame: one
+// layout and one repaint however many additions arrive, from however many threads. Readers see
+// the gathered additions as if they were in already.
+class MemoEdit : public QPlainTextEdit {
+public:
+    explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {
+        setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        frame_.setSingleShot(true);
+        frame_.setInterval(16);
+        QObject::connect(&frame_, &QTimer::timeout, this, [this] { Flush(); });
+    }
+
+    void Append(const char *bytes) {
+        QString text = QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        pendingLines_ += 1 + static_cast<int>(text.count(QLatin1Char('\n')));
+        pending_ << std::move(text);
+        if (!frame_.isActive()) frame_.start();
+    }
+
+    void Flush() {
+        if (pending_.isEmpty()) return;
+        appendPlainText(pending_.join(QLatin1Char('\n')));  // keeps the view at the end only if it was there
+        pending_.clear();
+        pendingLines_ = 0;
+    }
+
+    void Replace(const QString &text) {
+        pending_.clear();
+        pendingLines_ = 0;
+        setPlainText(text);
+    }
+
+    int Count() const { return (document()->isEmpty() ? 0 : document()->blockCount()) + pendingLines_; }
+
+private:
+    QStringList pending_;  // additions not yet in the document, in order
+    int pendingLines_ = 0;
+    QTimer frame_;
+};
+
+MemoEdit *EditOf(const TControl &memo) { return WidgetOf<MemoEdit>(memo); }
 
 }  // namespace
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this) {
-    auto *edit = new QPlainTextEdit(ParentWidgetOf(Owner));
-    edit->setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    peer_->widget = edit;
+    peer_->widget = new MemoEdit(ParentWidgetOf(Owner));
 }
 
 TMemo::~TMemo() = default;
 
 int TMemo::AppendOnWindowThread(const char *text) {
-    auto *edit = WidgetOf<QPlainTextEdit>(*this);
     const int index = CountOnWindowThread();
-    edit->appendPlainText(FromBytes(text));  // keeps the view at the end only if it was there
+    EditOf(*this)->Append(text);
     return index;
 }
 
 void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
     QStringList text;
     for (const std::string &line : lines) text << QString::fromLatin1(line.c_str());
-    WidgetOf<QPlainTextEdit>(*this)->setPlainText(text.join(QLatin1Char('\n')));
+    EditOf(*this)->Replace(text.join(QLatin1Char('\n')));
 }
 
-int TMemo::CountOnWindowThread() const {
-    const QTextDocument *document = WidgetOf<QPlainTextEdit>(*this)->document();
-    return document->isEmpty() ? 0 : document->blockCount();
-}
+int TMemo::CountOnWindowThread() const { return EditOf(*this)->Count(); }
 
 AnsiString TMemo::TextOnWindowThread() const {
+    MemoEdit *edit = EditOf(*this);
+    edit->Flush();
     std::string text;
-    if (CountOnWindowThread() == 0) return text;
-    const QTextDocument *document = WidgetOf<QPlainTextEdit>(*this)->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    if (edit->Count() == 0) return text;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
         text += block.text().toLatin1().toStdString() + "\r\n";
     return text;
 }
 
 void TMemo::SetScrollBars(TScrollStyle style) {
-    auto *edit = WidgetOf<QPlainTextEdit>(*this);
+    auto *edit = EditOf(*this);
     const bool vertical = style == ssVertical || style == ssBoth;
     const bool horizontal = style == ssHorizontal || style == ssBoth;
     edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -57,10 +94,10 @@ void TMemo::SetScrollBars(TScrollStyle style) {
 }
 
 TScrollStyle TMemo::ScrollBars() const {
-    const auto *edit = WidgetOf<QPlainTextEdit>(*this);
+    const auto *edit = EditOf(*this);
     const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
     const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
     return vertical ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
 }
 
-bool TMemo::WordWrap() const { return WidgetOf<QPlainTextEdit>(*this)->lineWrapMode() == QPlainTextEdit::WidgetWidth; }
+bool TMemo::WordWrap() const { return EditOf(*this)->lineWrapMode() == QPlainTextEdit::WidgetWidth; }
