@@ -81,7 +81,10 @@ private:
     TResourceProperty Property(std::string name) {
         TResourceProperty property;
         property.line = line_;
-        while (Take('.')) name += "." + Identifier("a property name after '.'");
+        while (Take('.')) {
+            name += '.';
+            name += Identifier("a property name after '.'");
+        }
         property.name = name;
         Expect('=', "after the property name");
         property.value = Value();

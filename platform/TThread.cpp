@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -20,21 +21,22 @@ namespace {
 thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
 
 struct SyncCall {
+    explicit SyncCall(const std::function<void()> &c) : call(&c) {}
     const std::function<void()> *call;
-    bool done = false;
-    std::exception_ptr error;
+    std::exception_ptr error;          // written before `done` is released
+    std::binary_semaphore done{0};     // the caller's own: releasing it wakes that caller alone
 };
 
 struct Registry {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::mutex lock;                   // guards every field below
     std::condition_variable changed;   // a thread has ended, or a Synchronize call waits
-    std::condition_variable callDone;  // a batch of Synchronize calls has run
     std::set<TThread *> live;          // threads whose OS thread may still run Execute
     int running = 0;                   // OS threads not yet out of ThreadMain
     bool stopping = false;             // TerminateAndWaitForAll has begun
     std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
     std::deque<SyncCall *> calls;      // Synchronize calls waiting for the main thread
+    long callsMade = 0;                // Synchronize calls handed over since the start
     std::function<void()> wake;
 };
 
@@ -258,20 +260,18 @@ void TThread::Synchronize(const std::function<void()> &call) {
         return;
     }
     Registry &r = TheRegistry();
-    SyncCall pending{&call, false, nullptr};
+    SyncCall pending(call);
     std::function<void()> wake;
     {
         std::lock_guard<std::mutex> guard(r.lock);
         // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
         if (r.calls.empty()) wake = r.wake;
         r.calls.push_back(&pending);
+        ++r.callsMade;
         r.changed.notify_all();
     }
     if (wake) wake();
-    {
-        std::unique_lock<std::mutex> lock(r.lock);
-        r.callDone.wait(lock, [&pending] { return pending.done; });
-    }
+    pending.done.acquire();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 
@@ -290,10 +290,8 @@ bool TThread::CheckSynchronize() {
         } catch (...) {
             pending->error = std::current_exception();
         }
+        pending->done.release();  // the caller may go at once, and its call with it: no touching after
     }
-    std::lock_guard<std::mutex> guard(r.lock);
-    for (SyncCall *pending : calls) pending->done = true;
-    r.callDone.notify_all();
     return true;
 }
 
@@ -301,6 +299,12 @@ void TThread::SetWakeMainThread(std::function<void()> wake) {
     Registry &r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.wake = std::move(wake);
+}
+
+long TThread::SynchronizeCalls() {
+    Registry &r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.callsMade;
 }
 
 void TThread::TerminateAndWaitForAll() {

@@ -60,6 +60,8 @@ public:
     static bool CheckSynchronize();
     // The window's backend sets this to be told (on the calling thread) that a call now waits.
     static void SetWakeMainThread(std::function<void()> wake);
+    // How many calls other threads have handed to the main thread so far (for measurements).
+    static long SynchronizeCalls();
 
     // On the main thread: terminates every live thread, starts suspended ones so that they can
     // end, and waits until all have ended, serving their Synchronize calls meanwhile.

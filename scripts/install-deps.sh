@@ -9,6 +9,11 @@ packages=(
     xvfb xdotool libx11-dev
 )
 
+# With --bench, also what the benchmarks need.
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(libbenchmark-dev libspdlog-dev gnuplot-nox)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

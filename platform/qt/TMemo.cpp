@@ -11,30 +11,46 @@
 namespace {
 
 // The text box's widget. Additions are gathered and put into the document once a frame: one
-// layout and one repaint however many additions arrive, from however many threads. Readers see
-// the gathered additions as if they were in already.
+// layout and one repaint however many additions arrive, from however many threads. One pass of the
+// event loop puts in at most FrameLines lines, so that a huge batch never holds the window up for
+// long; the rest follows in the next passes. Readers see the gathered additions as if they were
+// in already.
 class MemoEdit : public QPlainTextEdit {
 public:
+    static constexpr int FrameMs = 16;
+    static constexpr int FrameLines = 2000;
+
     explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {
         setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         frame_.setSingleShot(true);
-        frame_.setInterval(16);
-        QObject::connect(&frame_, &QTimer::timeout, this, [this] { Flush(); });
+        QObject::connect(&frame_, &QTimer::timeout, this, [this] {
+            Flush(FrameLines);
+            if (pendingLines_ > 0) frame_.start(0);  // the rest of a backlog: after whatever else waits
+        });
     }
 
     void Append(const char *bytes) {
-        QString text = QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const QString text = QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (pendingLines_ > 0) pending_ += QLatin1Char('\n');
+        pending_ += text;
         pendingLines_ += 1 + static_cast<int>(text.count(QLatin1Char('\n')));
-        pending_ << std::move(text);
-        if (!frame_.isActive()) frame_.start();
+        if (!frame_.isActive()) frame_.start(FrameMs);
     }
 
-    void Flush() {
-        if (pending_.isEmpty()) return;
-        appendPlainText(pending_.join(QLatin1Char('\n')));  // keeps the view at the end only if it was there
-        pending_.clear();
-        pendingLines_ = 0;
+    // Puts up to `maxLines` gathered lines into the document, or all of them when negative.
+    void Flush(int maxLines = -1) {
+        if (pendingLines_ == 0) return;
+        qsizetype cut = pending_.size();
+        int lines = pendingLines_;
+        if (maxLines >= 0 && pendingLines_ > maxLines) {
+            cut = -1;
+            for (int i = 0; i < maxLines; ++i) cut = pending_.indexOf(QLatin1Char('\n'), cut + 1);
+            lines = maxLines;
+        }
+        appendPlainText(pending_.left(cut));  // keeps the view at the end only if it was there
+        pending_.remove(0, cut < pending_.size() ? cut + 1 : cut);
+        pendingLines_ -= lines;
     }
 
     void Replace(const QString &text) {
@@ -46,8 +62,8 @@ public:
     int Count() const { return (document()->isEmpty() ? 0 : document()->blockCount()) + pendingLines_; }
 
 private:
-    QStringList pending_;  // additions not yet in the document, in order
-    int pendingLines_ = 0;
+    QString pending_;       // additions not yet in the document, in order, one line break between
+    int pendingLines_ = 0;  // the lines in pending_
     QTimer frame_;
 };
 
