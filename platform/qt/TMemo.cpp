@@ -17,7 +17,7 @@ namespace {
 // in already.
 class MemoEdit : public QPlainTextEdit {
 public:
-    static constexpr int FrameMs = 16;
+    static constexpr int FrameMs = 33;  // 30 repaints a second at most: each one costs the window several ms
     static constexpr int FrameLines = 2000;
 
     explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {
