@@ -23,7 +23,6 @@ public:
 
     explicit operator bool() const { return call_ != nullptr; }
     R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
-    void *Object() const { return object_; }
 
 private:
     using Thunk = R (*)(void *, Args...);

@@ -20,7 +20,6 @@ public:
 
     void Show();
     void Close();  // as the window's close button: closing the main form ends the application
-    bool Visible() const;
 
     void SetCaption(const AnsiString &caption);
     AnsiString Caption() const;

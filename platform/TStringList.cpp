@@ -1,6 +1,5 @@
 #include "TStringList.h"
 
-#include "Exception.h"
 #include "FaultInjection.h"
 
 #include <string>
@@ -29,10 +28,4 @@ AnsiString TStringList::Text() const {
 void TStringList::Clear() {
     lines_.clear();
     count_.store(0, std::memory_order_release);
-}
-
-const AnsiString &TStringList::operator[](int index) const {
-    if (index < 0 || index >= Count())
-        throw Exception("TStringList index " + std::to_string(index) + " out of range");
-    return lines_[static_cast<std::size_t>(index)];
 }

@@ -17,8 +17,6 @@ public:
     AnsiString Text() const;           // every line followed by CR LF, the last one included
     void Clear();
 
-    const AnsiString &operator[](int index) const;  // 0-based, range-checked
-
 private:
     std::vector<AnsiString> lines_;
     std::atomic<int> count_{0};

@@ -36,7 +36,6 @@ TForm::~TForm() = default;
 
 void TForm::Show() { peer_->widget->show(); }
 void TForm::Close() { peer_->widget->close(); }
-bool TForm::Visible() const { return peer_->widget->isVisible(); }
 
 void TForm::SetCaption(const AnsiString &caption) { peer_->widget->setWindowTitle(QString::fromLatin1(caption.c_str())); }
 AnsiString TForm::Caption() const { return peer_->widget->windowTitle().toLatin1().toStdString(); }
