@@ -30,7 +30,7 @@ private:
     std::size_t used_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     std::size_t width = 0;
@@ -47,16 +47,16 @@ std::string Digits(unsigned long value, unsigned base, bool upper) {
     return out;
 }
 
-void PutField(BoundedOutput &out, const Spec &spec, const std::string &sign, std::string body) {
-    if (spec.precision >= 0 && body.size() < static_cast<std::size_t>(spec.precision))
-        body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');
+void PutField(BoundedOutput &out, const Conversion &conversion, const std::string &sign, std::string body) {
+    if (conversion.precision >= 0 && body.size() < static_cast<std::size_t>(conversion.precision))
+        body.insert(0, static_cast<std::size_t>(conversion.precision) - body.size(), '0');
     const std::size_t length = sign.size() + body.size();
-    const std::size_t pad = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const std::size_t pad = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.left) {
         out.Put(sign.data(), sign.size());
         out.Put(body.data(), body.size());
         out.Pad(' ', pad);
-    } else if (spec.zero && spec.precision < 0) {
+    } else if (conversion.zero && conversion.precision < 0) {
         out.Put(sign.data(), sign.size());
         out.Pad('0', pad);
         out.Put(body.data(), body.size());
@@ -78,16 +78,16 @@ int wvsprintfA_n(char *buffer, std::size_t size, const char *format, std::va_lis
             continue;
         }
         const char *start = p++;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conversion.left = true;
+            else if (*p == '0') conversion.zero = true;
             else break;
         }
-        while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
+        while (*p >= '0' && *p <= '9') conversion.width = conversion.width * 10 + static_cast<std::size_t>(*p++ - '0');
         if (*p == '.') {
-            spec.precision = 0;
-            while (*++p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p - '0');
+            conversion.precision = 0;
+            while (*++p >= '0' && *p <= '9') conversion.precision = conversion.precision * 10 + (*p - '0');
         }
         bool isLong = false;
         if (*p == 'l') { isLong = true; ++p; }
@@ -99,27 +99,27 @@ int wvsprintfA_n(char *buffer, std::size_t size, const char *format, std::va_lis
             const long value = isLong ? va_arg(args, long) : va_arg(args, int);
             const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
                                                       : static_cast<unsigned long>(value);
-            PutField(out, spec, value < 0 ? "-" : "", Digits(magnitude, 10, false));
+            PutField(out, conversion, value < 0 ? "-" : "", Digits(magnitude, 10, false));
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             const unsigned long value = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            PutField(out, spec, "", Digits(value, *p == 'u' ? 10 : 16, *p == 'X'));
+            PutField(out, conversion, "", Digits(value, *p == 'u' ? 10 : 16, *p == 'X'));
             break;
         }
         case 'c':
-            PutField(out, Spec{spec.left, false, spec.width, -1}, "",
+            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "",
                      std::string(1, static_cast<char>(va_arg(args, int))));
             break;
         case 's': {
             const char *text = va_arg(args, const char *);
             if (!text) text = "(null)";
             std::size_t length = std::strlen(text);
-            if (spec.precision >= 0 && length > static_cast<std::size_t>(spec.precision))
-                length = static_cast<std::size_t>(spec.precision);
-            PutField(out, Spec{spec.left, false, spec.width, -1}, "", std::string(text, length));
+            if (conversion.precision >= 0 && length > static_cast<std::size_t>(conversion.precision))
+                length = static_cast<std::size_t>(conversion.precision);
+            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "", std::string(text, length));
             break;
         }
         case '%':

@@ -18,13 +18,6 @@ protected:
         FaultInjection::DisarmAll();
         ProgramFixture::TearDown();
     }
-
-    std::vector<std::string> Shown() {
-        std::vector<std::string> lines = MemoLines();
-        EXPECT_EQ(lines.front(), "Memo1");
-        lines.erase(lines.begin());
-        return lines;
-    }
 };
 
 void Raise() { throw Exception("injected fault"); }
@@ -43,8 +36,8 @@ TEST_F(Faults, AWorkerThatCannotBeCreatedStopsItsClickOnly) {
     ServeUntilLines(1 + 13 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(CheckWorkerLines(Shown(), {2, 2, 2, 1, 1, 1, 1, 1, 1, 1}), "");
-    EXPECT_EQ(LogLines(), Shown());
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), {2, 2, 2, 1, 1, 1, 1, 1, 1, 1}), "");
+    EXPECT_EQ(LogLines(), ShownLines());
 }
 
 TEST_F(Faults, AWorkerWhosePushRaisesEndsAloneAndTheLockIsFree) {
@@ -53,8 +46,8 @@ TEST_F(Faults, AWorkerWhosePushRaisesEndsAloneAndTheLockIsFree) {
     ServeUntilLines(1 + 9 * 1001);  // the other nine finish: nobody waits on the lock
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(Shown().size(), 9u * 1001u);
-    EXPECT_EQ(CheckWorkerLines(Shown(), 1, false), "");
+    EXPECT_EQ(ShownLines().size(), 9u * 1001u);
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 1, false), "");
 }
 
 // The display thread ends when its sink, or its take from the queue, raises. The program then
@@ -65,7 +58,7 @@ TEST_P(DisplayFault, EndsTheDisplayThreadAndLaterClicksAreSafe) {
     FaultInjection::Arm(GetParam(), Raise);
     Form1->Button2->Click();
     ServeUntil([] { return DisplayMemoText->FatalException() != nullptr; });
-    const std::size_t shownBefore = Shown().size();
+    const std::size_t shownBefore = ShownLines().size();
     const std::size_t loggedBefore = LogLines().size();
 
     Form1->Button2->Click();
@@ -73,7 +66,7 @@ TEST_P(DisplayFault, EndsTheDisplayThreadAndLaterClicksAreSafe) {
     ServeUntilLines(1 + static_cast<int>(shownBefore) + 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    std::vector<std::string> shown = Shown();
+    std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(shownBefore, 0u);
     EXPECT_EQ(CheckWorkerLines(shown, 1), "");  // the crazy click's lines alone
     EXPECT_EQ(LogLines().size(), loggedBefore);

@@ -40,10 +40,7 @@ TEST_F(Load, FortyInterleavedClicksLoseDoubleAndSpliceNothing) {
     ServeUntilLines(1 + 40 * 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    std::vector<std::string> shown = MemoLines();
-    ASSERT_EQ(shown.front(), "Memo1");
-    shown.erase(shown.begin());
-    EXPECT_EQ(CheckWorkerLines(shown, 40), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 40), "");
     EXPECT_EQ(CheckWorkerLines(LogLines(), 20), "");
     EXPECT_TRUE(raised.empty());
 }
@@ -69,8 +66,7 @@ TEST_F(Load, AMillionQueuedLinesReachTheTextBoxAndTheLogWithinAStatedBound) {
     TThread::TerminateAndWaitForAll();
 
     const std::vector<std::string> log = LogLines();
-    std::vector<std::string> shown = MemoLines();
-    shown.erase(shown.begin());
+    const std::vector<std::string> shown = ShownLines();
     ASSERT_EQ(log.size(), static_cast<std::size_t>(Producers * PerProducer));
     EXPECT_TRUE(log == shown);
     std::vector<int> next(Producers, 0);

@@ -14,15 +14,6 @@ namespace {
 
 using MainForm = ProgramFixture;
 
-std::vector<std::string> Without(std::vector<std::string> lines, const std::string &first) {
-    EXPECT_FALSE(lines.empty());
-    if (!lines.empty()) {
-        EXPECT_EQ(lines.front(), first);
-        lines.erase(lines.begin());
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
@@ -107,7 +98,7 @@ TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(CheckWorkerLines(Without(MemoLines(), "Memo1"), 1), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 1), "");
     EXPECT_EQ(LogBytes(), "");
 }
 
@@ -116,7 +107,7 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    const std::vector<std::string> shown = Without(MemoLines(), "Memo1");
+    const std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(CheckWorkerLines(shown, 1), "");
     EXPECT_EQ(LogLines(), shown);
 }
@@ -129,7 +120,7 @@ TEST_F(MainForm, OverlappingClicksOfBothButtonsLoseNothing) {
     ServeUntilLines(1 + 4 * 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(CheckWorkerLines(Without(MemoLines(), "Memo1"), 4), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 4), "");
     EXPECT_EQ(CheckWorkerLines(LogLines(), 2), "");
     EXPECT_TRUE(raised.empty());
 }
@@ -142,7 +133,7 @@ TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
     Form1->Close();
     Application->Run();  // returns at once: the main form is closed, so it only ends the threads
 
-    const std::vector<std::string> shown = Without(MemoLines(), "Memo1");
+    const std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(CheckWorkerLines(shown, 2, false), "");
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1, false), "");
     // Nothing is left to reach the form: a last batch would have added lines by now.

@@ -18,8 +18,6 @@ TEST_F(UnopenableLog, TheProgramRunsAndShowsEveryLine) {
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    std::vector<std::string> shown = MemoLines();
-    shown.erase(shown.begin());
-    EXPECT_EQ(CheckWorkerLines(shown, 1), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 1), "");
     EXPECT_TRUE(raised.empty());
 }

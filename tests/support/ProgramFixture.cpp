@@ -37,6 +37,15 @@ std::vector<std::string> ProgramFixture::MemoLines() {
     return lines;
 }
 
+std::vector<std::string> ProgramFixture::ShownLines() {
+    std::vector<std::string> lines = MemoLines();
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return lines;
+    EXPECT_EQ(lines.front(), "Memo1");
+    lines.erase(lines.begin());
+    return lines;
+}
+
 std::string ProgramFixture::LogBytes() {
     LogFile.Flush();
     return ReadFile("Log.txt");

@@ -25,6 +25,7 @@ protected:
     void ServeUntilLines(int count);
 
     std::vector<std::string> MemoLines();
+    std::vector<std::string> ShownLines();  // the lines below "Memo1", which must stay first
     std::vector<std::string> LogLines();  // also checks that every line ends in CR LF
     std::string LogBytes();
 
