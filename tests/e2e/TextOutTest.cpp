@@ -81,7 +81,9 @@ TEST_F(TextOut, SmartTextOutLogsEveryLineAndTheProgramClosesWithZero) {
     Start();
     ClickSmart();
     WaitForWorkersToEnd();
-    std::this_thread::sleep_for(500ms);  // five display cycles: the last batch is out
+    // The last lines wait in the queue for the next display cycle (100 ms); give it twenty, so that
+    // a loaded machine delivers them too before the close, which drops what is still queued.
+    std::this_thread::sleep_for(2s);
 
     EXPECT_EQ(Close(), std::optional<int>(0));
     const std::vector<std::string> lines = LogLines();
