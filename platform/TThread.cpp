@@ -33,7 +33,7 @@ struct Registry {
     std::condition_variable changed;   // a thread has ended, or a Synchronize call waits
     std::set<TThread *> live;          // threads whose OS thread may still run Execute
     int running = 0;                   // OS threads not yet out of ThreadMain
-    bool stopping = false;             // TerminateAndWaitForAll has begun
+    bool stopping = false;             // TerminateAndWaitForAll is under way: new threads are born terminated
     std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
     std::deque<SyncCall *> calls;      // Synchronize calls waiting for the main thread
     long callsMade = 0;                // Synchronize calls handed over since the start
@@ -323,4 +323,6 @@ void TThread::TerminateAndWaitForAll() {
     }
     ServeSynchronizeUntil([&r] { return r.running == 0; });
     JoinEnded();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.stopping = false;  // all have ended: threads made from now on run as usual
 }

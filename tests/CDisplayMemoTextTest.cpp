@@ -97,6 +97,7 @@ TEST_F(DisplayThread, DeliversNothingUntilResumedThenEverythingInOrder) {
     display->Resume();
 
     sink.WaitFor([&] { return !sink.batches.empty(); });
+    TThread::TerminateAndWaitForAll();  // the sink's reaction uses this test's locals
     EXPECT_FALSE(calledEarly);
     EXPECT_EQ(sink.batches.front(), Lines(0, 100));
 }
