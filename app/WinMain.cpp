@@ -4,7 +4,7 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Application->Initialize();
         Application->CreateForm(&Form1);

@@ -1,6 +1,7 @@
 #include "CDisplayMemoText.h"
 
 #include "Sleep.h"
+#include "TCriticalSectionLock.h"
 
 CDisplayMemoText::CTextQueue::CTextQueue() { InitializeCriticalSection(&Lock); }
 

@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <semaphore>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -22,9 +21,24 @@ thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
 
 struct SyncCall {
     explicit SyncCall(const std::function<void()> &c) : call(&c) {}
+
+    // The caller's own wait: finishing one call wakes that caller alone.
+    void Finish(std::exception_ptr raised) {
+        std::lock_guard<std::mutex> guard(lock);
+        error = std::move(raised);
+        done = true;
+        finished.notify_one();  // under the lock: once it is released the caller may be gone
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> guard(lock);
+        finished.wait(guard, [this] { return done; });
+    }
+
     const std::function<void()> *call;
-    std::exception_ptr error;          // written before `done` is released
-    std::binary_semaphore done{0};     // the caller's own: releasing it wakes that caller alone
+    std::mutex lock;  // guards error and done
+    std::condition_variable finished;
+    std::exception_ptr error;
+    bool done = false;
 };
 
 struct Registry {
@@ -271,7 +285,7 @@ void TThread::Synchronize(const std::function<void()> &call) {
         r.changed.notify_all();
     }
     if (wake) wake();
-    pending.done.acquire();
+    pending.Wait();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 
@@ -285,12 +299,13 @@ bool TThread::CheckSynchronize() {
     }
     if (calls.empty()) return false;
     for (SyncCall *pending : calls) {
+        std::exception_ptr raised;
         try {
             (*pending->call)();
         } catch (...) {
-            pending->error = std::current_exception();
+            raised = std::current_exception();
         }
-        pending->done.release();  // the caller may go at once, and its call with it: no touching after
+        pending->Finish(std::move(raised));  // the caller may go at once, and its call with it
     }
     return true;
 }

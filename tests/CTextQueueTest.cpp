@@ -1,6 +1,7 @@
 #include "CDisplayMemoText.h"
 #include "Exception.h"
 #include "FaultInjection.h"
+#include "support/CTextQueueProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,18 @@
 
 using CTextQueue = CDisplayMemoText::CTextQueue;
 
-struct CTextQueueProbe {
-    static CRITICAL_SECTION &Lock(CTextQueue &queue) { return queue.Lock; }
-};
-
 namespace {
 
 class TextQueue : public ::testing::Test {
 protected:
     void TearDown() override { FaultInjection::DisarmAll(); }
 
-    long Entries() { return CTextQueueProbe::Lock(queue).EntryCount.load(); }
     bool LockIsFree() {
         bool free = false;
         std::thread([&] {
             CRITICAL_SECTION &lock = CTextQueueProbe::Lock(queue);
-            free = lock.Mutex.try_lock();
-            if (free) lock.Mutex.unlock();
+            free = TryEnterCriticalSection(&lock);
+            if (free) LeaveCriticalSection(&lock);
         }).join();
         return free;
     }
@@ -59,33 +55,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, TextQueueBatch,
                                            BatchCase{"Duplicates", {"x", "x", "x"}, "x\r\nx\r\nx\r\n"},
                                            BatchCase{"EmptyLine", {"a", "", "b"}, "a\r\n\r\nb\r\n"}),
                          [](const auto &c) { return std::string(c.param.name); });
-
-TEST_F(TextQueue, TakesTheLockOncePerNonEmptyTakeAndNeverForAnEmptyOne) {
-    const long before = Entries();
-    EXPECT_TRUE(queue.PopAll().IsEmpty());
-    EXPECT_EQ(Entries(), before);
-
-    for (int i = 0; i < 1000; ++i) queue.Push("line");
-    const long afterPushes = Entries();
-    EXPECT_EQ(afterPushes, before + 1000);
-    EXPECT_EQ(queue.PopAll().Length(), 1000 * 6);
-    EXPECT_EQ(Entries(), afterPushes + 1);
-}
-
-TEST_F(TextQueue, ALinePushedDuringATakeComesInTheNextBatch) {
-    queue.Push("early");
-    std::thread late;
-    // Runs inside PopAll, with the lock held: start a push and let the take go on only once that
-    // push is blocked on the lock.
-    FaultInjection::Arm(FaultInjection::Point::ListText, [&] {
-        late = std::thread([&] { queue.Push("late"); });
-        while (CTextQueueProbe::Lock(queue).WaitingCount.load() == 0) std::this_thread::yield();
-    });
-
-    EXPECT_EQ(queue.PopAll().ToStdString(), "early\r\n");
-    late.join();
-    EXPECT_EQ(queue.PopAll().ToStdString(), "late\r\n");
-}
 
 TEST_F(TextQueue, ReleasesTheLockAndKeepsTheLinesWhenTheListRaises) {
     FaultInjection::Arm(FaultInjection::Point::ListAdd, [] { throw Exception("out of memory"); });

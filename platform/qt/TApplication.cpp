@@ -86,24 +86,6 @@ void TApplication::ProcessMessages() {
     TThread::CheckSynchronize();
 }
 
-void TApplication::HandleEvent(const std::function<void()> &handler) {
-    const auto report = [this](Exception &e) {
-        if (OnException) OnException(e);
-        else ShowException(&e);
-    };
-    try {
-        handler();
-    } catch (Exception &e) {
-        report(e);
-    } catch (const std::exception &e) {
-        Exception wrapped(e.what());
-        report(wrapped);
-    } catch (...) {
-        Exception wrapped("An error of unknown kind occurred");
-        report(wrapped);
-    }
-}
-
 void TApplication::ShowException(Exception *e) {
     if (!peer_->app) {
         std::fprintf(stderr, "%s\n", e->Message.c_str());

@@ -15,16 +15,5 @@ using LPCRITICAL_SECTION = CRITICAL_SECTION *;
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void EnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
+bool TryEnterCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
-
-// Holds a critical section for one scope, and leaves it however the scope is left.
-class TCriticalSectionLock {
-public:
-    explicit TCriticalSectionLock(CRITICAL_SECTION &section) : section_(section) { EnterCriticalSection(&section_); }
-    ~TCriticalSectionLock() { LeaveCriticalSection(&section_); }
-    TCriticalSectionLock(const TCriticalSectionLock &) = delete;
-    TCriticalSectionLock &operator=(const TCriticalSectionLock &) = delete;
-
-private:
-    CRITICAL_SECTION &section_;
-};

@@ -16,4 +16,10 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { section->Mutex.unlock(); }
 
+bool TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+    if (!section->Mutex.try_lock()) return false;
+    section->EntryCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 void DeleteCriticalSection(LPCRITICAL_SECTION) {}

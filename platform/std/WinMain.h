@@ -4,5 +4,6 @@
 // handles, command line and window show state.
 using HINSTANCE = void *;
 using LPSTR = char *;
+#define WINAPI
 
-int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <windows.h>
+
+// The system's side of a control: its window, and for a form the font its controls share.
+struct TControl::Peer {
+    HWND hwnd = nullptr;
+    HFONT font = nullptr;
+};
+
+// The window that a control made by `owner` goes into.
+HWND ParentWindowOf(TComponent *owner);
+// The font a control made by `owner` takes; null for the system's.
+HFONT FontOf(TComponent *owner);
+
+// Creates a control's window inside its owner's, in the owner's font.
+HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD exStyle = 0);
+
+// The window class of forms, registered once.
+const char *FormWindowClass();

@@ -1,0 +1,21 @@
+#include "TButton.h"
+
+#include "Peer.h"
+
+#include <string>
+
+TButton::TButton(TComponent *Owner) : TControl(Owner) {
+    peer_->hwnd = CreateChild(Owner, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
+    // The form's window procedure finds the button of a click through this.
+    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TButton::~TButton() = default;
+
+void TButton::SetCaption(const AnsiString &caption) { SetWindowTextA(peer_->hwnd, caption.c_str()); }
+
+AnsiString TButton::Caption() const {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(peer_->hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(peer_->hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}

@@ -1,0 +1,120 @@
+#include "TForm.h"
+
+#include "Peer.h"
+#include "TApplication.h"
+#include "TButton.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), GWLP_USERDATA)))
+                button->Click();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // Closing hides the form; closing the main form ends the application. The window itself
+        // goes with the form object.
+        ShowWindow(hwnd, SW_HIDE);
+        if (form && Application && Application->MainForm == form) Application->Terminate();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+const char *FormWindowClass() {
+    static const char *name = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = FormProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = "TextOutForm";
+        RegisterClassA(&windowClass);
+        return windowClass.lpszClassName;
+    }();
+    return name;
+}
+
+TForm::TForm(TComponent *Owner) : TControl(Owner) {
+    peer_->hwnd = CreateWindowExA(0, FormWindowClass(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TForm::~TForm() {
+    DestroyComponents();
+    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
+}
+
+void TForm::Show() {
+    ShowWindow(peer_->hwnd, SW_SHOW);
+    UpdateWindow(peer_->hwnd);
+}
+
+void TForm::Close() { SendMessageA(peer_->hwnd, WM_CLOSE, 0, 0); }
+
+void TForm::SetCaption(const AnsiString &caption) { SetWindowTextA(peer_->hwnd, caption.c_str()); }
+
+AnsiString TForm::Caption() const {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(peer_->hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(peer_->hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TForm::SetFont(const AnsiString &name, int height) {
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, name.c_str());
+    if (!font) return;
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component))
+            SendMessageA(control->Window().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (peer_->font) DeleteObject(peer_->font);
+    peer_->font = font;
+}
+
+AnsiString TForm::FontName() const {
+    LOGFONTA font{};
+    if (!peer_->font || !GetObjectA(peer_->font, sizeof font, &font)) return "";
+    return font.lfFaceName;
+}
+
+int TForm::FontPixelHeight() const {
+    LOGFONTA font{};
+    if (!peer_->font || !GetObjectA(peer_->font, sizeof font, &font)) return 0;
+    return std::abs(static_cast<int>(font.lfHeight));
+}
+
+void TForm::ApplyTabOrder() {
+    std::vector<TControl *> ordered;
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
+    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+    // Tab follows the order of the child windows.
+    HWND after = HWND_TOP;
+    for (TControl *control : ordered) {
+        SetWindowPos(control->Window().hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control->Window().hwnd;
+    }
+}
+
+TControl *TForm::FindNextControl(TControl *current) const {
+    HWND next = GetNextDlgTabItem(peer_->hwnd, current ? current->Window().hwnd : nullptr, FALSE);
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component); control && control->Window().hwnd == next) return control;
+    return nullptr;
+}
