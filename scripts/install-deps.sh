@@ -9,10 +9,13 @@ packages=(
     xvfb xdotool libx11-dev
 )
 
-# With --bench, also what the benchmarks need.
-if [ "${1:-}" = "--bench" ]; then
-    packages+=(libbenchmark-dev libspdlog-dev gnuplot-nox)
-fi
+# With --bench, also what the benchmarks need; with --windows, the cross compiler and Wine.
+case "${1:-}" in
+    --bench) packages+=(libbenchmark-dev libspdlog-dev gnuplot-nox) ;;
+    --windows)
+        dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+        packages+=(g++-mingw-w64-i686 googletest wine wine32) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

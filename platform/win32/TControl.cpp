@@ -2,6 +2,10 @@
 
 #include "Peer.h"
 
+#include "Exception.h"
+
+#include <string>
+
 HWND ParentWindowOf(TComponent *owner) {
     auto *control = dynamic_cast<TControl *>(owner);
     return control ? control->Window().hwnd : nullptr;
@@ -15,6 +19,7 @@ HFONT FontOf(TComponent *owner) {
 HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD exStyle) {
     HWND hwnd = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                                 ParentWindowOf(owner), nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd) throw Exception(std::string("Cannot create a window of class ") + windowClass);
     if (HFONT font = FontOf(owner)) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return hwnd;
 }

@@ -53,6 +53,7 @@ TForm::TForm(TComponent *Owner) : TControl(Owner) {
     peer_->hwnd = CreateWindowExA(0, FormWindowClass(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
+    if (!peer_->hwnd) throw Exception("Cannot create the form's window");
     SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

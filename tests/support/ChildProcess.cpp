@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::stri
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test, however it ends
         if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
         for (const std::string &variable : environment) putenv(const_cast<char *>(variable.c_str()));
         if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);

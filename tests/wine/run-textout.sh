@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, on an X server of its own: click one button as a user would,
+# wait until the text box holds every line, close the window with Alt+F4, then check the exit code
+# and what the run left. "smart": Log.txt holds the 10,010 lines, CR LF each, every worker in order.
+# "crazy": the text box, read from outside with WM_GETTEXT, holds "Memo1" and then the same lines.
+#
+#     run-textout.sh smart|crazy textout.exe TextBoxProbe.exe
+set -euo pipefail
+path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2> /dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
+    exit 1
+}
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+
+# A prefix of this run's own, made while the X server is there (a Wine session begun without one
+# shows no windows), keeping everything in it and nothing in the home folder.
+export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
+wineboot -i > /dev/null 2>&1
+# Wine draws its own frames (no window manager here), so Alt+F4 closes at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+
+mkdir "$scratch/run"
+(cd "$scratch/run" && exec wine "$textout") > "$scratch/program.log" 2>&1 &
+program=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
+
+caption="Smart Text Out"
+[ "$path" = crazy ] && caption="Crazy Text Out"
+position=$(wine "$probe" buttons | tr -d '\r' | awk -v c="$caption" 'index($0, c) == 1 { print $(NF - 1), $NF }')
+[ -n "$position" ] || fail "no button '$caption'"
+start=$(date +%s)
+xdotool mousemove $position click 1
+
+lines=0
+for _ in $(seq 600); do
+    lines=$(wine "$probe" lines | tr -d '\r')
+    [ "$lines" = 10011 ] && break
+    sleep 0.5
+done
+[ "$lines" = 10011 ] || fail "the text box holds $lines lines, not 10011"
+echo "all lines shown $(( $(date +%s) - start )) s after the click"
+
+[ "$path" = crazy ] && wine "$probe" text "$scratch/textbox.txt"
+
+xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4
+for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$program" 2> /dev/null && fail "the program did not end after Alt+F4"
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" = 0 ] || fail "exit code $status"
+
+if [ "$path" = smart ]; then
+    log=$scratch/run/Log.txt
+    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
+    awk -f "$here/check-lines.awk" "$log" || fail "Log.txt"
+else
+    [ "$(head -c 7 "$scratch/textbox.txt")" = "$(printf 'Memo1\r\n')" ] || fail "the text box does not start with Memo1"
+    printf '\r\n' >> "$scratch/textbox.txt"
+    awk -v skip=1 -f "$here/check-lines.awk" "$scratch/textbox.txt" || fail "the text box"
+fi
+echo "passed: $path"
