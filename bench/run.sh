@@ -33,7 +33,9 @@ measure() {  # platform environment...
 }
 measure offscreen QT_QPA_PLATFORM=offscreen
 [ -n "${display_number:-}" ] && measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
-growth=$(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)
+for ((i = 0; i < runs; i++)); do
+    echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
+done
 
 # median PLATFORM SCENARIO FIELD
 median() {
@@ -42,7 +44,7 @@ median() {
             for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print kv[2] }
         }' "$raw" | sort -g | awk '{ v[n++] = $1 } END { if (n == 0) print "nan"; else print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'
 }
-field() { echo "$growth" | tr ' ' '\n' | awk -F= -v f="$1" '$1 == f { print $2 }'; }
+field() { median growth growth "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0 || a == "nan" || b == "nan") print "nan"; else printf "%.3f", a / b }'; }
 
 platforms=offscreen
