@@ -2,6 +2,8 @@
 
 #include "TControl.h"
 
+#include <string>
+
 #include <windows.h>
 
 // The system's side of a control: its window, and for a form the font its controls share.
@@ -17,6 +19,9 @@ HFONT FontOf(TComponent *owner);
 
 // Creates a control's window inside its owner's, in the owner's font.
 HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD exStyle = 0);
+
+// A window's text: its caption, or an edit control's contents.
+std::string WindowText(HWND hwnd);
 
 // The window class of forms, registered once.
 const char *FormWindowClass();

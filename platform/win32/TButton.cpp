@@ -14,8 +14,4 @@ TButton::~TButton() = default;
 
 void TButton::SetCaption(const AnsiString &caption) { SetWindowTextA(peer_->hwnd, caption.c_str()); }
 
-AnsiString TButton::Caption() const {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(peer_->hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(peer_->hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+AnsiString TButton::Caption() const { return WindowText(peer_->hwnd); }

@@ -24,6 +24,12 @@ HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD 
     return hwnd;
 }
 
+std::string WindowText(HWND hwnd) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 TControl::TControl(TComponent *Owner) : TComponent(Owner), peer_(std::make_unique<Peer>()) {}
 
 TControl::~TControl() {

@@ -71,11 +71,7 @@ void TForm::Close() { SendMessageA(peer_->hwnd, WM_CLOSE, 0, 0); }
 
 void TForm::SetCaption(const AnsiString &caption) { SetWindowTextA(peer_->hwnd, caption.c_str()); }
 
-AnsiString TForm::Caption() const {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(peer_->hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(peer_->hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+AnsiString TForm::Caption() const { return WindowText(peer_->hwnd); }
 
 void TForm::SetFont(const AnsiString &name, int height) {
     HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

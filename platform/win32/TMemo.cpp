@@ -102,8 +102,7 @@ int TMemo::CountOnWindowThread() const {
 
 AnsiString TMemo::TextOnWindowThread() const {
     Flush(peer_->hwnd, -1);
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(peer_->hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(peer_->hwnd, text.data(), static_cast<int>(text.size()))));
+    const std::string text = WindowText(peer_->hwnd);
     return GatheredOf(peer_->hwnd).lines > 0 ? text + "\r\n" : text;
 }
 
