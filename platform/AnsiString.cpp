@@ -11,8 +11,8 @@ AnsiString::AnsiString(const char *text, int length) {
     if (text && length > 0) rep_ = new Rep(std::string(text, static_cast<std::size_t>(length)));
 }
 
-AnsiString::AnsiString(const std::string &text) {
-    if (!text.empty()) rep_ = new Rep(text);
+AnsiString::AnsiString(std::string text) {
+    if (!text.empty()) rep_ = new Rep(std::move(text));
 }
 
 AnsiString::AnsiString(const AnsiString &other) noexcept : rep_(other.rep_) {

@@ -12,7 +12,7 @@ public:
     AnsiString() = default;
     AnsiString(const char *text);
     AnsiString(const char *text, int length);
-    AnsiString(const std::string &text);
+    AnsiString(std::string text);
     AnsiString(const AnsiString &other) noexcept;
     AnsiString(AnsiString &&other) noexcept;
     AnsiString &operator=(AnsiString other) noexcept;

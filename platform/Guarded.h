@@ -7,9 +7,6 @@
 template <class T>
 class Guarded {
 public:
-    Guarded() = default;
-    explicit Guarded(T value) : value_(std::move(value)) {}
-
     T Load() {
         std::lock_guard<std::mutex> guard(lock_);
         return value_;

@@ -29,14 +29,17 @@ void TControl::Unknown(const TResourceProperty &property) const {
 }
 
 void TControl::SetProperty(const TResourceProperty &property, TFormBinder &) {
-    const std::string &name = property.name;
-    const int value = name == "TabOrder" || name == "Left" || name == "Top" || name == "Width" || name == "Height"
-                          ? static_cast<int>(IntegerValue(property))
-                          : 0;
-    if (name == "TabOrder") TabOrder = value;
-    else if (name == "Left") SetBounds(value, Top(), Width(), Height());
-    else if (name == "Top") SetBounds(Left(), value, Width(), Height());
-    else if (name == "Width") SetBounds(Left(), Top(), value, Height());
-    else if (name == "Height") SetBounds(Left(), Top(), Width(), value);
-    else Unknown(property);
+    if (property.name == "TabOrder") {
+        TabOrder = static_cast<int>(IntegerValue(property));
+        return;
+    }
+    static const char *const sides[] = {"Left", "Top", "Width", "Height"};
+    int bounds[] = {Left(), Top(), Width(), Height()};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (property.name == sides[i]) {
+            bounds[i] = static_cast<int>(IntegerValue(property));
+            SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+            return;
+        }
+    Unknown(property);
 }

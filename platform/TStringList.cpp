@@ -3,6 +3,7 @@
 #include "FaultInjection.h"
 
 #include <string>
+#include <utility>
 
 int TStringList::Add(const AnsiString &line) {
     FaultInjection::Hit(FaultInjection::Point::ListAdd);
@@ -22,7 +23,7 @@ AnsiString TStringList::Text() const {
         text.append(line.c_str(), static_cast<std::size_t>(line.Length()));
         text.append("\r\n", 2);
     }
-    return AnsiString(text);
+    return AnsiString(std::move(text));
 }
 
 void TStringList::Clear() {
