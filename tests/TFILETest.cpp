@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +47,46 @@ TEST_F(LogFile, WritesATextLongerThanItsBufferWhole) {
     EXPECT_EQ(ReadFile(path), big);
 }
 
-TEST_F(LogFile, AnUnopenablePathIsSurvived) {
-    TFILE log(dir.File("no such folder/Log.txt").c_str(), "wt");
-    EXPECT_LT(log.Printf("%s", "dropped"), 0);
+TEST_F(LogFile, EachTextIsOnDiskWholeAsSoonAsItIsWritten) {
+    TFILE log(path.c_str(), "wt");
+    std::string expected;
+    for (int batch = 0; batch < 3; ++batch) {
+        const std::string text = "[#" + std::to_string(batch) + "] The Thread has number 7\r\n";
+        log.Printf("%s", text.c_str());
+        expected += text;
+        EXPECT_EQ(ReadFile(path), expected) << "read while the log is still open";
+    }
+}
+
+TEST_F(LogFile, TwoWritersOfOneFileAppendWithoutHolesOrSplices) {
+    TFILE first(path.c_str(), "wt");
+    TFILE second(path.c_str(), "wt");
+    std::string expected;
+    for (int batch = 0; batch < 4; ++batch) {
+        const std::string text = "batch " + std::to_string(batch) + "\r\n";
+        (batch % 2 ? second : first).Printf("%s", text.c_str());
+        expected += text;
+    }
+    EXPECT_EQ(ReadFile(path), expected);
+}
+
+// Trouble with the file is told once on stderr, with the reason, and the caller goes on.
+TEST_F(LogFile, TroubleIsToldOnceWithTheReason) {
+    struct Case {
+        std::string path;
+        std::string told;
+    };
+    std::vector<Case> cases = {{dir.File("no such folder/Log.txt"), "Cannot open " + dir.File("no such folder/Log.txt") + ": "}};
+    if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", "Cannot write to /dev/full: "});
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        {
+            TFILE log(c.path.c_str(), "wt");
+            log.Printf("%s", "dropped\r\n");
+            EXPECT_LT(log.Printf("%s", "dropped again\r\n"), static_cast<int>(std::string("dropped again\r\n").size()));
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.rfind(c.told, 0), 0u) << c.path << ": " << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << c.path << ": told more than once: " << told;
+    }
 }

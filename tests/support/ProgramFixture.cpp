@@ -47,7 +47,6 @@ std::vector<std::string> ProgramFixture::ShownLines() {
 }
 
 std::string ProgramFixture::LogBytes() {
-    LogFile.Flush();
     return ReadFile("Log.txt");
 }
 
