@@ -1,6 +1,23 @@
 #include "TApplication.h"
 #include "WinMain.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Before any object of the program is made: a standard descriptor that the process was started
+// without would otherwise go to the first file the program opens, the log, and everything written
+// to stderr would land in it.
+__attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // takes fd
+}
+
+}  // namespace
+
 // The process's entry: the program starts at WinMain. The application, and with it every form,
 // is released once WinMain returns, before the program's own objects go.
 int main(int argc, char **argv) {
