@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -19,6 +22,41 @@ char DefaultName[] = "textout";
 char *DefaultArgv[] = {DefaultName, nullptr};
 char **Argv = DefaultArgv;
 
+// The signals that ask a program to end: the session's end, Ctrl+C, the terminal closed.
+constexpr int CloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Where the signal handler leaves a close request for the window's thread.
+volatile std::sig_atomic_t CloseRequestFd = -1;
+
+void RequestClose(int) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t given = write(CloseRequestFd, &one, sizeof one);  // async-signal-safe
+}
+
+// While the toolkit starts: what it says is kept, and a failure to start ends the process with one
+// clear line instead of an abort and a core.
+std::string StartupReason;
+
+void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (StartupReason.empty()) StartupReason = message.section(QLatin1Char('\n'), 0, 0).toStdString();
+    if (type != QtFatalMsg) return;
+    const std::string program = Argv[0];
+    std::fprintf(stderr, "%s: cannot start the window system: %s\n", program.substr(program.find_last_of('/') + 1).c_str(),
+                 StartupReason.c_str());
+    std::_Exit(EXIT_FAILURE);  // nothing is running yet, and the log is on disk as it stands
+}
+
+int MakeCounter() {
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot make an event counter for the window's thread");
+    return fd;
+}
+
+// Takes what a counter holds; the read fails only when it is empty.
+void Drain(int fd) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = read(fd, &count, sizeof count);
+}
+
 }  // namespace
 
 TApplication *Application = new TApplication;
@@ -29,6 +67,9 @@ struct TApplication::Peer {
     // events: it makes no Qt object on their side, and it folds any number of wakes into one.
     int wakeFd = -1;
     std::unique_ptr<QSocketNotifier> wakeNotifier;
+    // A signal that asks the program to end closes the main form, as its close button does.
+    int closeFd = -1;
+    std::unique_ptr<QSocketNotifier> closeNotifier;
     bool terminated = false;
 };
 
@@ -44,6 +85,11 @@ TApplication::~TApplication() {
     TThread::TerminateAndWaitForAll();
     DestroyComponents();
     TThread::SetWakeMainThread(nullptr);
+    if (peer_->closeFd >= 0) {
+        for (int signal : CloseSignals) std::signal(signal, SIG_DFL);
+        peer_->closeNotifier.reset();
+        close(peer_->closeFd);
+    }
     peer_->wakeNotifier.reset();
     if (peer_->wakeFd >= 0) close(peer_->wakeFd);
     peer_->app.reset();
@@ -51,21 +97,36 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     if (peer_->app) return;
+    const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
     peer_->app = std::make_unique<QApplication>(Argc, Argv);
+    qInstallMessageHandler(previous);
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
+
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
-    const int fd = peer_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot make the window thread's wake-up counter");
-    peer_->wakeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(peer_->wakeNotifier.get(), &QSocketNotifier::activated, [fd] {
-        std::uint64_t wakes = 0;
-        [[maybe_unused]] const ssize_t taken = read(fd, &wakes, sizeof wakes);  // fails only when empty
+    const int wakeFd = peer_->wakeFd = MakeCounter();
+    peer_->wakeNotifier = std::make_unique<QSocketNotifier>(wakeFd, QSocketNotifier::Read);
+    QObject::connect(peer_->wakeNotifier.get(), &QSocketNotifier::activated, [wakeFd] {
+        Drain(wakeFd);
         TThread::CheckSynchronize();
     });
-    TThread::SetWakeMainThread([fd] {
+    TThread::SetWakeMainThread([wakeFd] {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t given = write(fd, &one, sizeof one);  // fails only when a wake is pending
+        [[maybe_unused]] const ssize_t given = write(wakeFd, &one, sizeof one);  // fails only when a wake is pending
     });
+
+    const int closeFd = peer_->closeFd = MakeCounter();
+    peer_->closeNotifier = std::make_unique<QSocketNotifier>(closeFd, QSocketNotifier::Read);
+    QObject::connect(peer_->closeNotifier.get(), &QSocketNotifier::activated, [this, closeFd] {
+        Drain(closeFd);
+        if (MainForm) MainForm->Close();
+        else Terminate();
+    });
+    CloseRequestFd = closeFd;
+    struct sigaction action {};
+    action.sa_handler = RequestClose;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : CloseSignals) sigaction(signal, &action, nullptr);
 }
 
 void TApplication::Run() {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -22,9 +24,11 @@ constexpr int SmartX = 232 + 153 / 2;
 // The real program under a real X server, driven from outside as a user would.
 class TextOut : public ::testing::Test {
 public:
-    void Start() {
-        program = std::make_unique<ChildProcess>(std::vector<std::string>{TEXTOUT_PATH}, dir.Path().string(),
-                                                 std::vector<std::string>{x.DisplayVariable()});
+    // `shell`: how a shell starts the program, given as $1 ("exec \"$1\" 2>&-" closes its stderr).
+    void Start(const std::string &shell = "") {
+        std::vector<std::string> argv{TEXTOUT_PATH};
+        if (!shell.empty()) argv = {"/bin/sh", "-c", shell, "sh", TEXTOUT_PATH};
+        program = std::make_unique<ChildProcess>(argv, dir.Path().string(), std::vector<std::string>{x.DisplayVariable()});
         window = x.FindWindow("Form1");
         ASSERT_FALSE(window.empty()) << "no window named Form1 appeared";
         idleThreads = program->OwnThreadCount();
@@ -50,11 +54,26 @@ public:
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the workers never ended";
     }
 
-    // Closes the window as a window manager's close button does; returns the exit code, or nothing
-    // when the program hangs. How long the exit took is reported, not judged: that is a benchmark.
-    std::optional<int> Close() {
+    // Waits until the log, read while the program runs, holds `count` lines.
+    void WaitForLogLines(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        std::vector<std::string> lines;
+        while (std::chrono::steady_clock::now() < deadline) {
+            lines.clear();
+            SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines);
+            if (lines.size() >= count) return;
+            std::this_thread::sleep_for(5ms);
+        }
+        ADD_FAILURE() << "the log holds " << lines.size() << " lines, not " << count;
+    }
+
+    // Closes the window as a window manager's close button does, or with `signal` as a session's
+    // end, Ctrl+C or a closed terminal do; returns the exit code, or nothing when the program hangs
+    // or dies. How long the exit took is reported, not judged: that is a benchmark.
+    std::optional<int> Close(int signal = 0) {
         const auto closed = std::chrono::steady_clock::now();
-        x.SendClose(window);
+        if (signal) kill(program->Pid(), signal);
+        else x.SendClose(window);
         const std::optional<int> code = program->WaitForExit(30s);
         RecordProperty("close_to_exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                  std::chrono::steady_clock::now() - closed)
@@ -80,15 +99,36 @@ public:
 TEST_F(TextOut, SmartTextOutLogsEveryLineAndTheProgramClosesWithZero) {
     Start();
     ClickSmart();
-    WaitForWorkersToEnd();
-    // The last lines wait in the queue for the next display cycle (100 ms); give it twenty, so that
-    // a loaded machine delivers them too before the close, which drops what is still queued.
-    std::this_thread::sleep_for(2s);
+    // Each batch is on disk whole as soon as it is delivered, while the program still runs.
+    WaitForLogLines(10010);
 
     EXPECT_EQ(Close(), std::optional<int>(0));
     const std::vector<std::string> lines = LogLines();
     EXPECT_EQ(lines.size(), 10010u);
     EXPECT_EQ(CheckWorkerLines(lines, 1), "");
+}
+
+// Started without a standard descriptor, the program opens it on /dev/null: the log does not take
+// it, so nothing written to stderr lands in the log.
+TEST_F(TextOut, AClosedStderrIsNotTakenByTheLog) {
+    Start("exec \"$1\" 2>&-");
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(program->Pid()) + "/fd/2"), "/dev/null");
+    ClickSmart();
+    WaitForLogLines(10010);
+    EXPECT_EQ(Close(), std::optional<int>(0));
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 1), "");
+}
+
+// Without a window system the program says why in one line and ends with 1, without a core.
+TEST(TextOutWithoutDisplay, SaysWhyInOneLineAndEndsWithOne) {
+    for (const char *environment : {"DISPLAY=:9999", "QT_QPA_PLATFORM=no-such-platform"}) {
+        ScratchDir dir;
+        const std::string told = Capture("cd '" + dir.Path().string() + "' && env -u DISPLAY " + environment + " '" +
+                                         TEXTOUT_PATH + "' 2>&1 >/dev/null; echo \"exit $?\"");
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << environment << ": " << told;
+        EXPECT_NE(told.find("cannot start the window system"), std::string::npos) << environment << ": " << told;
+        EXPECT_NE(told.find("exit 1\n"), std::string::npos) << environment << ": " << told;
+    }
 }
 
 TEST_F(TextOut, AnUnopenableLogIsSurvived) {
@@ -112,7 +152,14 @@ struct Moment {
 
 }  // namespace
 
-class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int>> {
+// How the program is asked to end: its window's close button, or a signal.
+struct Way {
+    const char *name;
+    int signal;
+};
+const Way Ways[] = {{"Window", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+
+class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int, int>> {
 public:
     static const std::vector<Moment> &Moments();
 };
@@ -141,13 +188,14 @@ TEST_P(CloseAt, TheProgramExitsWithZeroAndTheLogHoldsOnlyWholeLines) {
     Start();
     moment.before(*this);
 
-    EXPECT_EQ(Close(), std::optional<int>(0));
+    EXPECT_EQ(Close(Ways[std::get<1>(GetParam())].signal), std::optional<int>(0));
     EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), false), "");
 }
 
-// Every moment four times: 20 closes a run.
-INSTANTIATE_TEST_SUITE_P(Moments, CloseAt, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 4)),
+// Every moment, every way, twice: 40 closes a run.
+INSTANTIATE_TEST_SUITE_P(Moments, CloseAt,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 4), ::testing::Range(0, 2)),
                          [](const auto &c) {
                              return std::string(CloseAt::Moments()[static_cast<std::size_t>(std::get<0>(c.param))].name) +
-                                    "_" + std::to_string(std::get<1>(c.param));
+                                    "_" + Ways[std::get<1>(c.param)].name + "_" + std::to_string(std::get<2>(c.param));
                          });
