@@ -2,6 +2,9 @@
 
 #include "TThread.h"
 
+#include "Peer.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -14,6 +17,7 @@
 
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <xcb/xproto.h>
 
 namespace {
 
@@ -57,6 +61,26 @@ void Drain(int fd) {
     [[maybe_unused]] const ssize_t taken = read(fd, &count, sizeof count);
 }
 
+// Another client may destroy the main form's window on the X server; the program then ends as
+// when the window is closed, instead of living on with no window.
+class WindowDestroyedFilter : public QAbstractNativeEventFilter {
+public:
+    explicit WindowDestroyedFilter(TApplication &application) : application_(application) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
+        if (eventType != "xcb_generic_event_t" || !application_.MainForm) return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const QWidget *form = application_.MainForm->Window().widget.data();
+        if (form && static_cast<const xcb_destroy_notify_event_t *>(message)->window == form->internalWinId())
+            application_.Terminate();
+        return false;
+    }
+
+private:
+    TApplication &application_;
+};
+
 }  // namespace
 
 TApplication *Application = new TApplication;
@@ -70,6 +94,7 @@ struct TApplication::Peer {
     // A signal that asks the program to end closes the main form, as its close button does.
     int closeFd = -1;
     std::unique_ptr<QSocketNotifier> closeNotifier;
+    std::unique_ptr<WindowDestroyedFilter> destroyedFilter;
     bool terminated = false;
 };
 
@@ -101,6 +126,8 @@ void TApplication::Initialize() {
     peer_->app = std::make_unique<QApplication>(Argc, Argv);
     qInstallMessageHandler(previous);
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
+    peer_->destroyedFilter = std::make_unique<WindowDestroyedFilter>(*this);
+    peer_->app->installNativeEventFilter(peer_->destroyedFilter.get());
 
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
     const int wakeFd = peer_->wakeFd = MakeCounter();

@@ -67,13 +67,21 @@ public:
         ADD_FAILURE() << "the log holds " << lines.size() << " lines, not " << count;
     }
 
-    // Closes the window as a window manager's close button does, or with `signal` as a session's
-    // end, Ctrl+C or a closed terminal do; returns the exit code, or nothing when the program hangs
-    // or dies. How long the exit took is reported, not judged: that is a benchmark.
-    std::optional<int> Close(int signal = 0) {
+    // How the program is asked to end: as a window manager's close button does, by another client
+    // destroying the window, or with a signal as a session's end, Ctrl+C or a closed terminal do.
+    enum class Ending { Window, Destroyed, Sigterm, Sigint, Sighup };
+
+    // Asks the program to end; returns the exit code, or nothing when the program hangs or dies.
+    // How long the exit took is reported, not judged: that is a benchmark.
+    std::optional<int> Close(Ending ending = Ending::Window) {
         const auto closed = std::chrono::steady_clock::now();
-        if (signal) kill(program->Pid(), signal);
-        else x.SendClose(window);
+        switch (ending) {
+        case Ending::Window: x.SendClose(window); break;
+        case Ending::Destroyed: x.Destroy(window); break;
+        case Ending::Sigterm: kill(program->Pid(), SIGTERM); break;
+        case Ending::Sigint: kill(program->Pid(), SIGINT); break;
+        case Ending::Sighup: kill(program->Pid(), SIGHUP); break;
+        }
         const std::optional<int> code = program->WaitForExit(30s);
         RecordProperty("close_to_exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                  std::chrono::steady_clock::now() - closed)
@@ -152,12 +160,15 @@ struct Moment {
 
 }  // namespace
 
-// How the program is asked to end: its window's close button, or a signal.
 struct Way {
     const char *name;
-    int signal;
+    TextOut::Ending ending;
 };
-const Way Ways[] = {{"Window", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+const Way Ways[] = {{"Window", TextOut::Ending::Window},
+                    {"Destroyed", TextOut::Ending::Destroyed},
+                    {"SIGTERM", TextOut::Ending::Sigterm},
+                    {"SIGINT", TextOut::Ending::Sigint},
+                    {"SIGHUP", TextOut::Ending::Sighup}};
 
 class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int, int>> {
 public:
@@ -188,13 +199,13 @@ TEST_P(CloseAt, TheProgramExitsWithZeroAndTheLogHoldsOnlyWholeLines) {
     Start();
     moment.before(*this);
 
-    EXPECT_EQ(Close(Ways[std::get<1>(GetParam())].signal), std::optional<int>(0));
+    EXPECT_EQ(Close(Ways[std::get<1>(GetParam())].ending), std::optional<int>(0));
     EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), false), "");
 }
 
-// Every moment, every way, twice: 40 closes a run.
+// Every moment, every way, twice: 50 closes a run.
 INSTANTIATE_TEST_SUITE_P(Moments, CloseAt,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 4), ::testing::Range(0, 2)),
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5), ::testing::Range(0, 2)),
                          [](const auto &c) {
                              return std::string(CloseAt::Moments()[static_cast<std::size_t>(std::get<0>(c.param))].name) +
                                     "_" + Ways[std::get<1>(c.param)].name + "_" + std::to_string(std::get<2>(c.param));

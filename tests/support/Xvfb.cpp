@@ -47,3 +47,10 @@ void Xvfb::SendClose(const std::string &window) const {
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XCloseDisplay(display);
 }
+
+void Xvfb::Destroy(const std::string &window) const {
+    ::Display *display = XOpenDisplay(display_.c_str());
+    if (!display) throw std::runtime_error("cannot open " + display_);
+    XDestroyWindow(display, std::stoul(window));
+    XCloseDisplay(display);
+}

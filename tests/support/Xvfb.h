@@ -17,6 +17,8 @@ public:
     std::string FindWindow(const std::string &name, int seconds = 30) const;
     // What a window manager's close button sends: a WM_DELETE_WINDOW message.
     void SendClose(const std::string &window) const;
+    // Destroys the window on the server, as another client may.
+    void Destroy(const std::string &window) const;
     // A left click at (x, y) inside the window.
     void Click(const std::string &window, int x, int y) const;
 
