@@ -19,7 +19,7 @@ cmake --build "$build" > /dev/null
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
       -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
 cmake --build "$win_build" > /dev/null
-bench=$build/bench/textout_pathbench
+bench=$(realpath "$build/bench/textout_pathbench")
 win_bench=$(realpath "$win_build/bench/textout_pathbench.exe")
 here=$(pwd)
 out=bench/results
@@ -49,16 +49,20 @@ measure() {  # platform environment...
     for ((i = 0; i < runs; i++)); do
         for scenario in $scenarios peer; do
             timeline=/dev/null
-            [ "$i" = 0 ] && timeline=$out/timeline-$platform-$scenario.csv
+            [ "$i" = 0 ] && timeline=$here/$out/timeline-$platform-$scenario.csv
             echo "platform=$platform $(env "$@" "$bench" $scenario "$timeline" 2>/dev/null | tr '\n' ' ')" >> "$raw"
         done
     done
 }
-measure offscreen QT_QPA_PLATFORM=offscreen
-measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
-for ((i = 0; i < runs; i++)); do
-    echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
-done
+(
+    mkdir "$scratch/linux"
+    cd "$scratch/linux"  # where the program makes its Log.txt
+    measure offscreen QT_QPA_PLATFORM=offscreen
+    measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
+    for ((i = 0; i < runs; i++)); do
+        echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
+    done
+)
 
 # Under Wine: a prefix of the run's own, made while the X server is there (a Wine session begun
 # without one shows no windows), with Wine drawing its own frames; nothing goes to the home folder.
