@@ -10,7 +10,6 @@
 #include <psapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -35,9 +34,11 @@ std::string CaptionOf(HWND hwnd) {
     return caption;
 }
 
+// Ends the process at once, from any thread, without waiting for the window's thread.
 [[noreturn]] void Fail(const char *what) {
     std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
+    std::fflush(stderr);
+    ExitProcess(1);
 }
 
 struct FormSearch {
