@@ -1,67 +1,160 @@
 #!/usr/bin/env bash
 # Builds in release mode and measures both paths and the peer, five runs each, on the toolkit's
-# offscreen platform and, with an X server of its own, on X11. Prints a Markdown table, writes
-# bench/results/lines-over-time.png, and ends with one line of the headline figures.
+# offscreen platform and, with an X server of its own, on X11; then cross-builds the Windows
+# program and measures its paths under Wine, on the same X server with a prefix of the run's own.
+# Prints a Markdown table, writes bench/results/lines-over-time.png, and ends with one line of the
+# headline figures.
+#
+# RUNS (5) runs each; WINE_RUNS (RUNS) under Wine, where a run taking longer than WINE_TIMEOUT
+# (60) seconds counts as nan and the scenario's later runs are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --bench
+scripts/install-deps.sh --windows
 build=${BUILD_DIR:-build-release}
+win_build=${WIN_BUILD_DIR:-build-win32-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
 cmake --build "$build" > /dev/null
-bench=$build/bench/textout_pathbench
+cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
+cmake --build "$win_build" > /dev/null
+bench=$(realpath "$build/bench/textout_pathbench")
+win_bench=$(realpath "$win_build/bench/textout_pathbench.exe")
+here=$(pwd)
 out=bench/results
 mkdir -p "$out"
+rm -f "$out"/timeline-*.csv
 raw=$(mktemp)
+scratch=$(mktemp -d)
 runs=${RUNS:-5}
+wine_runs=${WINE_RUNS:-$runs}
+wine_timeout=${WINE_TIMEOUT:-60}
+scenarios="floor idle smart crazy smart10 crazy10"
 
-# A private X server for the X11 figures.
+# A private X server for the X11 figures and for Wine.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
 read -r _ xvfb_pid <&3
 read -r display_number <&3 || true
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$raw"' EXIT
+cleanup() {
+    WINEPREFIX=$scratch/prefix wineserver -k 2> /dev/null || true
+    kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$raw" "$scratch"
+}
+trap cleanup EXIT
+[ -n "${display_number:-}" ] || { echo "no X server" >&2; exit 1; }
 
 measure() {  # platform environment...
     local platform=$1; shift
     for ((i = 0; i < runs; i++)); do
-        for scenario in floor smart crazy smart10 crazy10 peer; do
+        for scenario in $scenarios peer; do
             timeline=/dev/null
-            [ "$i" = 0 ] && timeline=$out/timeline-$platform-$scenario.csv
+            [ "$i" = 0 ] && timeline=$here/$out/timeline-$platform-$scenario.csv
             echo "platform=$platform $(env "$@" "$bench" $scenario "$timeline" 2>/dev/null | tr '\n' ' ')" >> "$raw"
         done
     done
 }
-measure offscreen QT_QPA_PLATFORM=offscreen
-[ -n "${display_number:-}" ] && measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
-for ((i = 0; i < runs; i++)); do
-    echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
-done
+(
+    mkdir "$scratch/linux"
+    cd "$scratch/linux"  # where the program makes its Log.txt
+    measure offscreen QT_QPA_PLATFORM=offscreen
+    measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
+    for ((i = 0; i < runs; i++)); do
+        echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
+    done
+)
 
-# median PLATFORM SCENARIO FIELD
+# Under Wine: a prefix of the run's own, made while the X server is there (a Wine session begun
+# without one shows no windows), with Wine drawing its own frames; nothing goes to the home folder.
+timed_out=
+(
+    export DISPLAY=:$display_number WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg
+    export XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p  # one server for the whole run, so that no run pays for starting it
+    wineboot -i > /dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+    mkdir "$scratch/run"
+    cd "$scratch/run"  # where the program makes its Log.txt
+    for ((i = 0; i < wine_runs; i++)); do
+        for scenario in $scenarios; do
+            timeline=()
+            [ "$i" = 0 ] && timeline=("$(winepath -w "$here/$out/timeline-wine-$scenario.csv")")
+            figures=
+            if [[ " $timed_out " != *" $scenario "* ]]; then
+                figures=$(timeout "$wine_timeout" wine "$win_bench" $scenario "${timeline[@]}" 2>/dev/null | tr -d '\r' | tr '\n' ' ') ||
+                    { figures=; timed_out="$timed_out $scenario"; }
+            fi
+            if [ -z "$figures" ]; then
+                figures=scenario=$scenario
+                [ $scenario = floor ] && figures=floor_s=nan
+                figures+=" wall_s=nan gui_cpu_s=nan process_cpu_s=nan handoffs=nan stall_ms=nan peak_kb=nan ticks=nan"
+            fi
+            echo "platform=wine $figures" >> "$raw"
+        done
+    done
+    echo "$timed_out" > "$scratch/timed-out"
+)
+timed_out=$(cat "$scratch/timed-out")
+
+# The probe's own cost: per tick, what the idle runs (the probe alone) cost the window's thread
+# and the process; each run's net CPU figures leave that out for each of its ticks.
+awk '$2 == "scenario=idle" {
+        for (i = 2; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
+        $0 = $0 " gui_cpu_per_tick=" (f["ticks"] != "nan" && f["ticks"] > 0 ? f["gui_cpu_s"] / f["ticks"] : "nan") \
+                " process_cpu_per_tick=" (f["ticks"] != "nan" && f["ticks"] > 0 ? f["process_cpu_s"] / f["ticks"] : "nan")
+     } { print }' "$raw" > "$raw.tmp" && mv "$raw.tmp" "$raw"
+
+# median PLATFORM SCENARIO FIELD: a run with nan (one that timed out) counts as the slowest.
 median() {
     awk -v p="platform=$1" -v s="$2" -v f="$3" '
         $1 == p && ($2 == "scenario=" s || (s == "floor" && $2 ~ /^floor_s=/)) {
-            for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print kv[2] }
-        }' "$raw" | sort -g | awk '{ v[n++] = $1 } END { if (n == 0) print "nan"; else print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'
+            for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print (kv[2] == "nan" ? "inf" : kv[2]) }
+        }' "$raw" | sort -g | awk '{ v[n++] = $1 }
+        END {
+            if (n == 0) { print "nan"; exit }
+            a = v[int((n - 1) / 2)]; b = v[int(n / 2)]
+            if (a == "inf" || b == "inf") print "nan"; else if (a == b) print a; else print (a + b) / 2
+        }'
 }
+for p in offscreen xcb wine; do
+    gui_tick=$(median $p idle gui_cpu_per_tick)
+    process_tick=$(median $p idle process_cpu_per_tick)
+    awk -v p="platform=$p" -v g="$gui_tick" -v c="$process_tick" '
+        $1 == p && $2 ~ /^scenario=/ {
+            for (i = 2; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
+            net = (f["ticks"] == "nan" || g == "nan")
+            $0 = $0 " gui_cpu_net_s=" (net ? "nan" : sprintf("%.4f", f["gui_cpu_s"] - g * f["ticks"])) \
+                    " process_cpu_net_s=" (net ? "nan" : sprintf("%.4f", f["process_cpu_s"] - c * f["ticks"]))
+        } { print }' "$raw" > "$raw.tmp" && mv "$raw.tmp" "$raw"
+done
 field() { median growth growth "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0 || a == "nan" || b == "nan") print "nan"; else printf "%.3f", a / b }'; }
+micro() { awk -v s="$1" 'BEGIN { if (s == "nan") print "nan"; else printf "%.0f", s * 1e6 }'; }
 
-platforms=offscreen
-[ -n "${display_number:-}" ] && platforms="offscreen xcb"
-echo "| platform | path | wall s | wall / floor | hand-offs | window CPU s | worst stall ms | peak MB |"
-echo "|---|---|---|---|---|---|---|---|"
-for p in $platforms; do
+echo "| platform | path | wall s | wall / floor | hand-offs | window CPU s | process CPU s | worst stall ms | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for p in offscreen xcb wine; do
     floor=$(median "$p" floor floor_s)
-    echo "| $p | floor (ten threads, 1001 x Sleep(1)) | $floor | 1.000 | | | | |"
-    for s in smart crazy smart10 crazy10 peer; do
+    echo "| $p | floor (ten threads, 1001 x Sleep(1)) | $floor | 1.000 | | | | | |"
+    paths="smart crazy smart10 crazy10 peer"
+    [ $p = wine ] && paths="smart crazy smart10 crazy10"
+    for s in $paths; do
         wall=$(median "$p" $s wall_s)
         handoffs=$(median "$p" $s handoffs)
         [ $s = peer ] && handoffs=10010
-        peak=$(awk -v k="$(median "$p" $s peak_kb)" 'BEGIN { printf "%.1f", k / 1024 }')
-        echo "| $p | $s | $wall | $(ratio "$wall" "$floor") | $handoffs | $(median "$p" $s gui_cpu_s) | $(median "$p" $s stall_ms) | $peak |"
+        peak=$(awk -v k="$(median "$p" $s peak_kb)" 'BEGIN { if (k == "nan") print k; else printf "%.1f", k / 1024 }')
+        echo "| $p | $s | $wall | $(ratio "$wall" "$floor") | $handoffs | $(median "$p" $s gui_cpu_net_s) | $(median "$p" $s process_cpu_net_s) | $(median "$p" $s stall_ms) | $peak |"
     done
 done
+echo
+echo -n "CPU figures leave out the 1 ms probe's own cost, measured alone (idle) in the same run and taken off for each of a run's ticks:"
+for p in offscreen xcb wine; do
+    echo -n " $p $(micro "$(median $p idle gui_cpu_per_tick)") µs window, $(micro "$(median $p idle process_cpu_per_tick)") µs process per tick;"
+done
+echo " Wine's CPU clocks count in 10 ms steps."
+[ -n "$timed_out" ] && echo "Under Wine, these did not finish within ${wine_timeout} s and count as nan, their later runs skipped:$timed_out."
 echo
 echo "Text box growth (offscreen): a 1000-line addition costs $(field append_0_ms) ms empty, $(field append_100k_ms) ms at 100,000 lines and $(field append_1m_ms) ms at 1,000,000 lines; $(field bytes_per_line) bytes per line held."
 echo
@@ -69,24 +162,36 @@ echo '```'
 "$build/bench/textout_queuebench" --benchmark_min_time=0.05 2>/dev/null | grep -E '^(Benchmark|Push|Baseline|PopAll|-)'
 echo '```'
 
-main=offscreen
-[ -n "${display_number:-}" ] && main=xcb
+main=xcb
+# plot_lines PLATFORM "scenario title"...: the plot clauses for the timelines there are.
+plot_lines() {
+    local platform=$1 lines="" points="" file kind=0; shift
+    for pair in "$@"; do
+        file=$out/timeline-$platform-${pair%% *}.csv
+        kind=$((kind + 1))  # a path keeps its colour in both panels
+        [ -s "$file" ] || continue
+        lines+="\"$file\" using 1:2 with lines lt $kind lw 2 title \"${pair#* }\", "
+        points+="\"$file\" using 1:(\$3 > 16 ? \$2 : 1/0) with points lt $kind pt 2 ps 1.5 notitle, "
+    done
+    [ -n "$lines" ] && echo "plot ${lines}${points%, }" || echo "plot 1/0 title 'no timeline'"
+}
 if command -v gnuplot > /dev/null; then
     gnuplot <<PLOT
-set terminal pngcairo size 900,500
+set terminal pngcairo size 1400,500
 set output "$out/lines-over-time.png"
 set datafile separator ","
-set title "Lines shown over time, one click ($main); crosses: window stalls over 16 ms"
+set multiplot layout 1,2 title "Lines shown over time, one click; crosses: the window's thread over 16 ms late"
 set xlabel "ms since the click"; set ylabel "lines shown"; set key left top
-plot "$out/timeline-$main-smart.csv" using 1:2 with lines lw 2 title "Smart Text Out", \
-     "$out/timeline-$main-crazy.csv" using 1:2 with lines lw 2 title "Crazy Text Out", \
-     "$out/timeline-$main-peer.csv" using 1:2 with lines lw 2 title "per-line logging sink (peer)", \
-     "$out/timeline-$main-smart.csv" using 1:(\$3 > 16 ? \$2 : 1/0) with points pt 2 ps 1.5 notitle, \
-     "$out/timeline-$main-crazy.csv" using 1:(\$3 > 16 ? \$2 : 1/0) with points pt 2 ps 1.5 notitle, \
-     "$out/timeline-$main-peer.csv" using 1:(\$3 > 16 ? \$2 : 1/0) with points pt 2 ps 1.5 notitle
+set title "Linux ($main)"
+$(plot_lines $main "smart Smart Text Out" "crazy Crazy Text Out" "peer per-line logging sink (peer)")
+set title "Windows build under Wine"
+$(plot_lines wine "smart Smart Text Out" "crazy Crazy Text Out")
+unset multiplot
 PLOT
     echo "Plot: $out/lines-over-time.png"
 fi
 
 floor=$(median $main floor floor_s)
-echo "bench: smart=$(ratio "$(median $main smart wall_s)" "$floor") crazy=$(ratio "$(median $main crazy wall_s)" "$floor") smart10=$(ratio "$(median $main smart10 wall_s)" "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_s)" "$(median $main peer gui_cpu_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line)"
+wine_floor=$(median wine floor floor_s)
+wall() { ratio "$(median "$1" "$2" wall_s)" "$3"; }
+echo "bench: smart=$(wall $main smart "$floor") crazy=$(wall $main crazy "$floor") smart10=$(wall $main smart10 "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_net_s)" "$(median $main peer gui_cpu_net_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line) win_smart=$(wall wine smart "$wine_floor") win_crazy=$(wall wine crazy "$wine_floor") win_smart10=$(wall wine smart10 "$wine_floor") win_crazy10=$(wall wine crazy10 "$wine_floor") win_stall_smart_ms=$(median wine smart stall_ms) win_stall_crazy_ms=$(median wine crazy stall_ms) win_stall_smart10_ms=$(median wine smart10 stall_ms) win_crazy_cpu_s=$(median wine crazy process_cpu_net_s)"
