@@ -7,6 +7,9 @@
 TButton::TButton(TComponent *Owner) : TControl(Owner) {
     auto *button = new QPushButton(ParentWidgetOf(Owner));
     peer_->widget = button;
+    // Enter presses the button while it has the focus, and it then looks the default one; outside a
+    // dialog a button takes only Space unless told so.
+    button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
 }
 

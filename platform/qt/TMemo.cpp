@@ -22,6 +22,7 @@ public:
 
     explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {
         setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
+        setTabChangesFocus(true);  // Tab moves on to the next control, as in a dialog
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         frame_.setSingleShot(true);
         QObject::connect(&frame_, &QTimer::timeout, this, [this] {

@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
-// The system's side of a control: its window, and for a form the font its controls share.
+// The system's side of a control: its window, and for a form the font its controls share and the
+// control the form passes the focus on to (the one that had it when the window went inactive).
 struct TControl::Peer {
     HWND hwnd = nullptr;
     HFONT font = nullptr;
+    HWND focus = nullptr;
 };
 
 // The window that a control made by `owner` goes into.

@@ -11,16 +11,43 @@
 
 namespace {
 
+// A button's notification to the form; other controls' codes are left to the system.
+bool OnButtonCommand(HWND control, WORD code) {
+    switch (code) {
+    case BN_CLICKED:
+    case BN_DOUBLECLICKED:  // the second press of a double click, as a button with BS_NOTIFY reports it
+        if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrA(control, GWLP_USERDATA))) button->Click();
+        return true;
+    case BN_SETFOCUS:
+    case BN_KILLFOCUS:
+        // The focused button is the one Enter presses, and it looks so.
+        SendMessageA(control, BM_SETSTYLE, code == BN_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
-            if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), GWLP_USERDATA)))
-                button->Click();
-            return 0;
-        }
+        if (lParam != 0 && OnButtonCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
         break;
+    case WM_ACTIVATE:
+        // As a dialog: the control that has the focus when the window goes inactive gets it back.
+        if (form && LOWORD(wParam) == WA_INACTIVE)
+            if (HWND focus = GetFocus(); IsChild(hwnd, focus)) form->Window().focus = focus;
+        break;  // the system then gives the focus to the form, on activation or restore
+    case WM_SETFOCUS: {
+        // The form passes the focus on: to the control that had it last, the first time to the
+        // first in tab order.
+        if (!form) break;
+        HWND &focus = form->Window().focus;
+        if (!IsChild(hwnd, focus)) focus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        if (focus) SetFocus(focus);
+        return 0;
+    }
     case WM_CLOSE:
         // Closing hides the form; closing the main form ends the application. The window itself
         // goes with the form object.

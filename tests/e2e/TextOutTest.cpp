@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -210,3 +211,108 @@ INSTANTIATE_TEST_SUITE_P(Moments, CloseAt,
                              return std::string(CloseAt::Moments()[static_cast<std::size_t>(std::get<0>(c.param))].name) +
                                     "_" + Ways[std::get<1>(c.param)].name + "_" + std::to_string(std::get<2>(c.param));
                          });
+
+namespace {
+
+// Waits until `ready` holds, a minute at most; returns whether it did.
+bool Eventually(const std::function<bool()> &ready) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+enum class Pressed { None, Smart, Crazy };
+
+// A key sequence from a fresh start, and what it is to do: press one button, or none and leave the
+// text box holding `text` (checked when set; the focus is then in the text box).
+struct KeyCase {
+    const char *name;
+    const char *keys;  // xdotool's names; "away" gives the focus to the desktop, "back" to the window
+    Pressed pressed;
+    const char *text;
+};
+
+const KeyCase KeyCases[] = {
+    {"TabSpace", "Tab space", Pressed::Smart, nullptr},
+    {"TabReturn", "Tab Return", Pressed::Smart, nullptr},
+    {"TabTabReturn", "Tab Tab Return", Pressed::Crazy, nullptr},
+    {"ShiftTabReturn", "shift+Tab Return", Pressed::Crazy, nullptr},
+    {"RoundTheFormAndOn", "Tab Tab Tab Tab space", Pressed::Smart, nullptr},
+    {"BackwardsTwice", "shift+Tab shift+Tab space", Pressed::Smart, nullptr},
+    {"Escape", "Escape", Pressed::None, "Memo1"},
+    {"EscapeOnAButton", "Tab Escape space", Pressed::Smart, nullptr},
+    {"ReturnInTheTextBox", "Return", Pressed::None, "\nMemo1"},
+    {"OutOfTheTextBoxAndBack", "Tab shift+Tab x", Pressed::None, "xMemo1"},
+    {"FocusKeptWhileAway", "Tab away back space", Pressed::Smart, nullptr},
+    {"FocusKeptWhileAwayBackwards", "shift+Tab away back Return", Pressed::Crazy, nullptr},
+};
+
+void PrintTo(const KeyCase &c, std::ostream *out) { *out << '"' << c.keys << '"'; }
+
+}  // namespace
+
+class KeySequence : public TextOut, public ::testing::WithParamInterface<KeyCase> {
+public:
+    // The row of buttons. Its look tells whether a button shows the focus, which it does only while
+    // the window is active.
+    std::string Buttons() { return x.Pixels(window, 16, 504, 232 + 153 - 16, 57); }  // Button1's left to Button2's right
+
+    // Gives the window the focus, and takes the look of its buttons with none focused, once drawn.
+    void Activate() {
+        x.Focus(window);
+        ASSERT_TRUE(Eventually([&] {
+            unfocused = Buttons();
+            return !unfocused.empty() && unfocused.find_first_not_of(unfocused.front()) != std::string::npos;  // not one colour
+        })) << "the buttons were never drawn";
+    }
+
+    void Press(const std::string &key) {
+        if (key == "away") {
+            ASSERT_TRUE(Eventually([&] { return (focused = Buttons()) != unfocused; })) << "no button has the focus";
+            x.Focus("");
+            ASSERT_TRUE(Eventually([&] { return Buttons() != focused; })) << "the window still looks active";
+        } else if (key == "back") {
+            x.Focus(window);
+            ASSERT_TRUE(Eventually([&] { return Buttons() == focused; }))
+                << "active again, the window does not show the focus where it was";
+        } else {
+            x.Key(key);
+        }
+    }
+
+    std::uintmax_t LogSize() { return std::filesystem::file_size(dir.File("Log.txt")); }
+
+    std::string unfocused, focused;  // the looks of the buttons, active, without and with one focused
+};
+
+TEST_P(KeySequence, DoesWhatItShouldAndTheProgramClosesWithZero) {
+    const KeyCase &c = GetParam();
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    std::istringstream keys(c.keys);
+    for (std::string key; keys >> key;) ASSERT_NO_FATAL_FAILURE(Press(key));
+
+    if (c.pressed == Pressed::Smart) {
+        EXPECT_TRUE(Eventually([&] { return LogSize() > 0; })) << "Smart Text Out was not pressed";
+    } else {
+        if (c.pressed == Pressed::Crazy) WaitForWorkersToEnd();
+        // Nothing more is to happen: give the keys, and a Smart Text Out run they might wrongly
+        // have started, three display cycles to show it.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(LogSize(), 0u) << "Smart Text Out was pressed";
+        EXPECT_TRUE(program->Running());
+        EXPECT_EQ(program->OwnThreadCount(), idleThreads) << "workers run";
+    }
+    if (c.text) {
+        x.Key("ctrl+a ctrl+c");
+        std::string text;
+        EXPECT_TRUE(Eventually([&] { return !(text = x.Clipboard()).empty(); })) << "nothing was copied";
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(Close(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeySequence, ::testing::ValuesIn(KeyCases), [](const auto &c) { return std::string(c.param.name); });

@@ -21,6 +21,16 @@ public:
     void Destroy(const std::string &window) const;
     // A left click at (x, y) inside the window.
     void Click(const std::string &window, int x, int y) const;
+    // Keys pressed as on a keyboard (xdotool's names, e.g. "Tab", "shift+Tab", "Return"); they go
+    // to the window that has the focus.
+    void Key(const std::string &keys) const;
+    // Gives the keyboard focus to the window, or to the desktop (the root window) when `window`
+    // is empty.
+    void Focus(const std::string &window) const;
+    // The pixels of a rectangle of the window, to see whether it changed.
+    std::string Pixels(const std::string &window, int x, int y, int width, int height) const;
+    // What the clipboard holds as text; "" when nothing does.
+    std::string Clipboard() const;
 
 private:
     std::unique_ptr<ChildProcess> server_;

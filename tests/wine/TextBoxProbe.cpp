@@ -3,6 +3,8 @@
 //     TextBoxProbe buttons        the screen position of each button's middle: "Caption x y", a line each
 //     TextBoxProbe lines          how many lines the text box holds
 //     TextBoxProbe text FILE      the text box's whole text, written to FILE byte for byte
+//     TextBoxProbe focus          the control with the keyboard focus: "Edit", or "Button Caption",
+//                                 then " default" when it has the default-button look; "none"
 //
 // Exits 1 when there is no window "Form1" (yet).
 
@@ -62,6 +64,22 @@ int main(int argc, char **argv) {
             }
         return 0;
     }
+    if (command == "focus") {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread) || !IsChild(form, thread.hwndFocus)) {
+            std::printf("none\n");
+            return 0;
+        }
+        const std::string name = ClassOf(thread.hwndFocus);
+        if (_stricmp(name.c_str(), "Button") != 0) {
+            std::printf("%s\n", name.c_str());
+            return 0;
+        }
+        const bool isDefault = (GetWindowLongA(thread.hwndFocus, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        std::printf("%s %s%s\n", name.c_str(), TextOf(thread.hwndFocus).c_str(), isDefault ? " default" : "");
+        return 0;
+    }
     HWND box = TextBox(form);
     if (!box) return 1;
     const std::string text = TextOf(box);
@@ -78,6 +96,6 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | focus\n");
     return 2;
 }

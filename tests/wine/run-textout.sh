@@ -8,38 +8,10 @@
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
-    exit 1
-}
-
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
-
-# A prefix of this run's own, made while the X server is there (a Wine session begun without one
-# shows no windows), keeping everything in it and nothing in the home folder.
-export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-wineboot -i > /dev/null 2>&1
-# Wine draws its own frames (no window manager here), so Alt+F4 closes at once.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+. "$here/wine-session.sh"
 
 mkdir "$scratch/run"
-(cd "$scratch/run" && exec wine "$textout") > "$scratch/program.log" 2>&1 &
-program=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
+start_program "$scratch/run" "$textout"
 
 caption="Smart Text Out"
 [ "$path" = crazy ] && caption="Crazy Text Out"
@@ -59,13 +31,7 @@ echo "all lines shown $(( $(date +%s) - start )) s after the click"
 
 [ "$path" = crazy ] && wine "$probe" text "$scratch/textbox.txt"
 
-xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4
-for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$program" 2> /dev/null && fail "the program did not end after Alt+F4"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "exit code $status"
+close_program
 
 if [ "$path" = smart ]; then
     log=$scratch/run/Log.txt
