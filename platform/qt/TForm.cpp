@@ -34,6 +34,9 @@ TForm::TForm(TComponent *Owner) : TControl(Owner) { peer_->widget = new FormWind
 
 TForm::~TForm() = default;
 
+// Qt measures in pixels of 96 per inch and scales them to the screen itself.
+int TForm::ScreenPixelsPerInch() { return 96; }
+
 void TForm::Show() { peer_->widget->show(); }
 void TForm::Close() { peer_->widget->close(); }
 

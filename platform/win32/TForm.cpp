@@ -62,6 +62,15 @@ TForm::~TForm() {
     SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
 }
 
+int TForm::ScreenPixelsPerInch() {
+    // The system's DPI once the program declares itself aware of it; 96 to a program that does not,
+    // whose windows the system stretches instead.
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return pixelsPerInch > 0 ? pixelsPerInch : 96;
+}
+
 void TForm::Show() {
     ShowWindow(peer_->hwnd, SW_SHOW);
     UpdateWindow(peer_->hwnd);

@@ -3,6 +3,10 @@
 //     TextBoxProbe buttons        the screen position of each button's middle: "Caption x y", a line each
 //     TextBoxProbe lines          how many lines the text box holds
 //     TextBoxProbe text FILE      the text box's whole text, written to FILE byte for byte
+//     TextBoxProbe controls       the form, then each control, a line each, fields split by tabs:
+//                                 class, caption, left, top, width, height, font height in pixels;
+//                                 the form's rectangle is its whole window's on the screen, a
+//                                 control's is within the form's client area
 //
 // Exits 1 when there is no window "Form1" (yet).
 
@@ -40,6 +44,29 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
+// The height of a window's font, asked of FontHeightHook.dll (next to this program) inside the
+// window's own process; -1 when that cannot be done.
+int FontHeightOf(HWND hwnd) {
+    static const UINT ask = RegisterWindowMessageA("TextBoxProbe.FontHeight");
+    static const HMODULE library = LoadLibraryA("FontHeightHook.dll");
+    // Through void *: the system hands out every procedure under one type.
+    const auto hook = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void *>(GetProcAddress(library, "FontHeightHook"))) : nullptr;
+    HHOOK installed = hook ? SetWindowsHookExA(WH_CALLWNDPROC, hook, library, GetWindowThreadProcessId(hwnd, nullptr)) : nullptr;
+    if (!installed) return -1;
+    DWORD_PTR height = 0;
+    const LRESULT answered = SendMessageTimeoutA(hwnd, ask, 0, 0, SMTO_ABORTIFHUNG, 10000, &height);
+    UnhookWindowsHookEx(installed);
+    return answered ? static_cast<int>(height) : -1;
+}
+
+void PrintControl(HWND hwnd, HWND form, int fontHeight) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (hwnd != form) MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT *>(&r), 2);
+    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\n", ClassOf(hwnd).c_str(), TextOf(hwnd).c_str(), r.left, r.top,
+                r.right - r.left, r.bottom - r.top, fontHeight);
+}
+
 HWND TextBox(HWND form) {
     for (HWND child : Children(form))
         if (_stricmp(ClassOf(child).c_str(), "Edit") == 0) return child;
@@ -62,6 +89,13 @@ int main(int argc, char **argv) {
             }
         return 0;
     }
+    if (command == "controls") {
+        // The form's font is the one its controls were given.
+        const std::vector<HWND> children = Children(form);
+        PrintControl(form, form, children.empty() ? 0 : FontHeightOf(children.front()));
+        for (HWND child : children) PrintControl(child, form, FontHeightOf(child));
+        return 0;
+    }
     HWND box = TextBox(form);
     if (!box) return 1;
     const std::string text = TextOf(box);
@@ -78,6 +112,6 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | controls\n");
     return 2;
 }

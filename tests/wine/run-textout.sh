@@ -23,18 +23,9 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
-
-# A prefix of this run's own, made while the X server is there (a Wine session begun without one
-# shows no windows), keeping everything in it and nothing in the home folder.
-export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-wineboot -i > /dev/null 2>&1
-# Wine draws its own frames (no window manager here), so Alt+F4 closes at once.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+# Alt+F4 closes at once: Wine draws its own frames.
+. "$here/session.sh"
+start_session 1024x768
 
 mkdir "$scratch/run"
 (cd "$scratch/run" && exec wine "$textout") > "$scratch/program.log" 2>&1 &
