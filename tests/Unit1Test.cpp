@@ -30,6 +30,13 @@ TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
         EXPECT_EQ(b.control->Width(), b.width);
         EXPECT_EQ(b.control->Height(), b.height);
     }
+    // The form's size is its whole window's: the client area is what the frame and caption leave,
+    // nothing where the toolkit draws no frame (offscreen), a few pixels on a desktop.
+    EXPECT_LE(Form1->ClientWidth(), 436);
+    EXPECT_GT(Form1->ClientWidth(), 436 - 40);
+    EXPECT_LE(Form1->ClientHeight(), 675);
+    EXPECT_GT(Form1->ClientHeight(), 675 - 80);
+    EXPECT_GE(675 - Form1->ClientHeight(), 436 - Form1->ClientWidth());  // the caption is on top of the border
     EXPECT_STREQ(Form1->Caption().c_str(), "Form1");
     EXPECT_EQ(Form1->FontPixelHeight(), 11);
     EXPECT_STREQ(Form1->Button1->Caption().c_str(), "Crazy Text Out");
