@@ -1,11 +1,12 @@
 # What an executable carries besides its code, on each system:
 #
-#     application_resources(target NAME name VERSION x.y.z COPYRIGHT text ICO file.ico PNG file.png)
+#     application_resources(target NAME name VERSION x.y.z COPYRIGHT text ICO file.ico PNG files.png...)
 #
 # Windows: an icon, a manifest and version information, from the templates of the Win32 backend.
-# Linux: the PNG as the Qt resource ":/application-icon.png", which the Qt backend gives its windows.
+# Linux: the PNGs (the icon in several sizes) as the Qt resources ":/application-icon/<file name>",
+# which the Qt backend gives its windows.
 function(application_resources target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;VERSION;COPYRIGHT;ICO;PNG" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;VERSION;COPYRIGHT;ICO" "PNG")
     if(WIN32)
         set(APP_NAME ${arg_NAME})
         set(APP_VERSION ${arg_VERSION})
@@ -26,7 +27,10 @@ function(application_resources target)
                                     OBJECT_DEPENDS "${APP_MANIFEST};${arg_ICO}")
     else()
         find_package(Qt6 REQUIRED COMPONENTS Core)
-        set_source_files_properties(${arg_PNG} PROPERTIES QT_RESOURCE_ALIAS application-icon.png)
-        qt_add_resources(${target} application_icon PREFIX / FILES ${arg_PNG})
+        foreach(png ${arg_PNG})
+            get_filename_component(name ${png} NAME)
+            set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${name})
+        endforeach()
+        qt_add_resources(${target} application_icon PREFIX /application-icon FILES ${arg_PNG})
     endif()
 endfunction()

@@ -4,7 +4,11 @@
 #include "TApplication.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QWidget>
 
 #include <algorithm>
@@ -62,6 +66,14 @@ private:
     bool refitPending_ = false;  // until the frame is known after the form was given its size
 };
 
+// The program's icon, in the sizes the build has put among the resources under this neutral
+// folder; none when there are none. Made for each form, so that no icon outlives the toolkit.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const QFileInfo &file : QDir(":/application-icon").entryInfoList(QDir::Files)) icon.addFile(file.filePath());
+    return icon;
+}
+
 }  // namespace
 
 void SetFrameGeometry(QWidget &window, const QRect &frame) {
@@ -69,7 +81,12 @@ void SetFrameGeometry(QWidget &window, const QRect &frame) {
     else window.setGeometry(frame);
 }
 
-TForm::TForm(TComponent *Owner) : TControl(Owner) { peer_->widget = new FormWindow(*this); }
+TForm::TForm(TComponent *Owner) : TControl(Owner) {
+    peer_->widget = new FormWindow(*this);
+    peer_->widget->setWindowIcon(ApplicationIcon());
+    // The desktop finds the icon for the task bar by the program's desktop file, named as the program.
+    if (QGuiApplication::desktopFileName().isEmpty()) QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+}
 
 TForm::~TForm() = default;
 

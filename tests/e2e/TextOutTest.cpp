@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -89,6 +90,14 @@ TEST_F(TextOut, SmartTextOutLogsEveryLineAndTheProgramClosesWithZero) {
     const std::vector<std::string> lines = LogLines();
     EXPECT_EQ(lines.size(), 10010u);
     EXPECT_EQ(CheckWorkerLines(lines, 1), "");
+}
+
+TEST_F(TextOut, TheWindowCarriesTheProgramsIconInItsDrawnSizes) {
+    Start();
+    const std::vector<std::pair<int, int>> sizes = x.IconSizes(window);
+    for (const int size : {16, 24, 32, 48, 256})
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), std::pair(size, size)), sizes.end()) << size << " pixels";
+    EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
 TEST_F(TextOut, AnUnopenableLogIsSurvived) {

@@ -1,5 +1,6 @@
 #include "Xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <stdexcept>
@@ -46,4 +47,30 @@ void Xvfb::SendClose(const std::string &window) const {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XCloseDisplay(display);
+}
+
+std::vector<std::pair<int, int>> Xvfb::IconSizes(const std::string &window) const {
+    ::Display *display = XOpenDisplay(display_.c_str());
+    if (!display) throw std::runtime_error("cannot open " + display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    std::vector<std::pair<int, int>> sizes;
+    // Images one after the other: width, height, then width * height pixels; Xlib hands 32-bit
+    // items as longs.
+    if (XGetWindowProperty(display, std::stoul(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 24,
+                           False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+        data && format == 32) {
+        const auto *items = reinterpret_cast<const long *>(data);
+        for (unsigned long at = 0; at + 2 <= count;) {
+            const long width = items[at], height = items[at + 1];
+            if (width <= 0 || height <= 0) break;
+            sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+            at += 2 + static_cast<unsigned long>(width * height);
+        }
+    }
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return sizes;
 }

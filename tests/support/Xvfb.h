@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A virtual X server of the test's own, on a display number it picks itself; stopped at the end.
 class Xvfb {
@@ -19,6 +21,8 @@ public:
     void SendClose(const std::string &window) const;
     // A left click at (x, y) inside the window.
     void Click(const std::string &window, int x, int y) const;
+    // The width and height of each image of the icon the window gives the desktop (_NET_WM_ICON).
+    std::vector<std::pair<int, int>> IconSizes(const std::string &window) const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
