@@ -7,8 +7,16 @@
 //                                 class, caption, left, top, width, height, font height in pixels;
 //                                 the form's rectangle is its whole window's on the screen, a
 //                                 control's is within the form's client area
+//     TextBoxProbe icons          the widths of the form's icons: "icon W" and "small W" (0: none)
+//     TextBoxProbe common-controls
+//                                 the common controls the program uses: 6, 5 for older, 0 for none
+//     TextBoxProbe version EXE    the product name and version EXE carries: "NAME VERSION"
 //
-// Exits 1 when there is no window "Form1" (yet).
+// What a handle tells only inside the program (a font's height, an icon's size, the modules it
+// loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
+// (yet), but for version.
+
+#include "ProbeQuestion.h"
 
 #include <windows.h>
 
@@ -44,19 +52,19 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
-// The height of a window's font, asked of FontHeightHook.dll (next to this program) inside the
-// window's own process; -1 when that cannot be done.
-int FontHeightOf(HWND hwnd) {
-    static const UINT ask = RegisterWindowMessageA("TextBoxProbe.FontHeight");
-    static const HMODULE library = LoadLibraryA("FontHeightHook.dll");
+// Asks ProbeHook.dll (next to this program) about a window, inside the window's own process; -1
+// when that cannot be done.
+int Ask(HWND hwnd, ProbeQuestion question) {
+    static const UINT ask = RegisterWindowMessageA("TextBoxProbe.Ask");
+    static const HMODULE library = LoadLibraryA("ProbeHook.dll");
     // Through void *: the system hands out every procedure under one type.
-    const auto hook = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void *>(GetProcAddress(library, "FontHeightHook"))) : nullptr;
+    const auto hook = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void *>(GetProcAddress(library, "ProbeHook"))) : nullptr;
     HHOOK installed = hook ? SetWindowsHookExA(WH_CALLWNDPROC, hook, library, GetWindowThreadProcessId(hwnd, nullptr)) : nullptr;
     if (!installed) return -1;
-    DWORD_PTR height = 0;
-    const LRESULT answered = SendMessageTimeoutA(hwnd, ask, 0, 0, SMTO_ABORTIFHUNG, 10000, &height);
+    DWORD_PTR answer = 0;
+    const LRESULT answered = SendMessageTimeoutA(hwnd, ask, static_cast<WPARAM>(question), 0, SMTO_ABORTIFHUNG, 10000, &answer);
     UnhookWindowsHookEx(installed);
-    return answered ? static_cast<int>(height) : -1;
+    return answered ? static_cast<int>(answer) : -1;
 }
 
 void PrintControl(HWND hwnd, HWND form, int fontHeight) {
@@ -75,8 +83,23 @@ HWND TextBox(HWND form) {
 
 }  // namespace
 
+// One value of a file's version information, in US English and Unicode as the build writes it.
+std::string VersionValue(const std::vector<char> &info, const char *name) {
+    void *value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueA(info.data(), path.c_str(), &value, &length) || length == 0) return "(none)";
+    return static_cast<const char *>(value);
+}
+
 int main(int argc, char **argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "version" && argc > 2) {
+        std::vector<char> info(GetFileVersionInfoSizeA(argv[2], nullptr));
+        if (info.empty() || !GetFileVersionInfoA(argv[2], 0, static_cast<DWORD>(info.size()), info.data())) return 1;
+        std::printf("%s %s\n", VersionValue(info, "ProductName").c_str(), VersionValue(info, "ProductVersion").c_str());
+        return 0;
+    }
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;
 
@@ -89,11 +112,19 @@ int main(int argc, char **argv) {
             }
         return 0;
     }
+    if (command == "icons") {
+        std::printf("icon %d\nsmall %d\n", Ask(form, ProbeQuestion::IconWidth), Ask(form, ProbeQuestion::SmallIconWidth));
+        return 0;
+    }
+    if (command == "common-controls") {
+        std::printf("%d\n", Ask(form, ProbeQuestion::CommonControls));
+        return 0;
+    }
     if (command == "controls") {
         // The form's font is the one its controls were given.
         const std::vector<HWND> children = Children(form);
-        PrintControl(form, form, children.empty() ? 0 : FontHeightOf(children.front()));
-        for (HWND child : children) PrintControl(child, form, FontHeightOf(child));
+        PrintControl(form, form, children.empty() ? 0 : Ask(children.front(), ProbeQuestion::FontHeight));
+        for (HWND child : children) PrintControl(child, form, Ask(child, ProbeQuestion::FontHeight));
         return 0;
     }
     HWND box = TextBox(form);
@@ -112,6 +143,6 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | controls\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | version EXE | icons | common-controls | controls\n");
     return 2;
 }

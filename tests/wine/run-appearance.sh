@@ -2,8 +2,9 @@
 # The Windows program under Wine with the desktop set to DPI pixels per inch, as it comes up: its
 # form, designed at 96, scaled by DPI/96 (rounded as the system's MulDiv), its whole window, each
 # control's place in the client area and the font alike; the program's icon on the form in the
-# system's sizes at that DPI; and the product name and VERSION in its version information. All of
-# it is read from outside by the probe.
+# system's sizes at that DPI; the common controls of version 6, which its manifest asks for; and
+# the product name and VERSION in its version information. All of it is read by the probe, from
+# outside or through its hook inside the program.
 #
 #     run-appearance.sh DPI VERSION textout.exe TextBoxProbe.exe
 set -euo pipefail
@@ -68,5 +69,7 @@ awk -F '\t' -v dpi="$dpi" '
 icons=$(wine "$probe" icons | tr -d '\r' | tr '\n' ' ')
 want="icon $(( (32 * dpi + 48) / 96 )) small $(( (16 * dpi + 48) / 96 )) "
 [ "$icons" = "$want" ] || fail "the form's icons: '$icons', not '$want'"
+controls=$(wine "$probe" common-controls | tr -d '\r')
+[ "$controls" = 6 ] || fail "the program uses common controls '$controls', not 6"
 echo "passed: $dpi pixels per inch"
 
