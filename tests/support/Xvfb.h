@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +22,17 @@ public:
     void SendClose(const std::string &window) const;
     // A left click at (x, y) inside the window.
     void Click(const std::string &window, int x, int y) const;
+    // Starts a window manager (openbox) on the server, which frames every window from then on,
+    // keeping its files in `stateDir`; returns once it runs.
+    void StartWindowManager(const std::string &stateDir);
+    // The window's whole size as the window manager frames it: its own size and the frame's
+    // extents the manager announces; nothing while it has announced none.
+    std::optional<std::pair<int, int>> FramedSize(const std::string &window) const;
     // The width and height of each image of the icon the window gives the desktop (_NET_WM_ICON).
     std::vector<std::pair<int, int>> IconSizes(const std::string &window) const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
 };
