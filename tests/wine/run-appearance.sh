@@ -10,22 +10,6 @@
 set -euo pipefail
 dpi=$1 version=$2 textout=$(realpath "$3") probe=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    wineserver -k 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
-    exit 1
-}
-
 . "$here/session.sh"
 start_session 2048x1536  # room for the form at 1.5 times its size
 # The desktop's DPI, which Wine takes from here (and else from HKCC\Software\Fonts) when a program

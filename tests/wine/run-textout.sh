@@ -8,23 +8,8 @@
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
-    exit 1
-}
-
-# Alt+F4 closes at once: Wine draws its own frames.
 . "$here/session.sh"
+# Wine draws its own frames (no window manager here), so Alt+F4 closes at once.
 start_session 1024x768
 
 mkdir "$scratch/run"

@@ -1,14 +1,38 @@
-# Sourced by the scripts that run the Windows program under Wine. start_session SCREEN starts an
-# X server of the run's own (SCREEN as WIDTHxHEIGHT) and a Wine prefix in $scratch, made while the
-# server is there (a Wine session begun without one shows no windows), keeping everything in it and
-# nothing in the home folder. Wine draws its own frames: there is no window manager here. The
-# caller's cleanup kills $xvfb.
+# Sourced by the scripts that run the Windows program under Wine: a scratch folder, and in it an
+# X server and a Wine prefix of the run's own, all gone at exit, and fail, which says why and shows
+# what the program printed ($scratch/program.log). The caller keeps the program's process id in
+# $program, to be killed at exit if it still runs.
+scratch=$(mktemp -d)
+xvfb=
+prefix=
+program=
+end_session() {
+    [ -n "$program" ] && kill "$program" 2> /dev/null || true
+    # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
+    if [ -n "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k 2> /dev/null || true
+        WINEPREFIX=$prefix wineserver -w 2> /dev/null || true
+    fi
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+    rm -rf "$scratch"
+}
+trap end_session EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
+    exit 1
+}
+
+# start_session SCREEN: the X server (SCREEN as WIDTHxHEIGHT) and the prefix, made while the server
+# is there (a Wine session begun without one shows no windows), keeping everything in the scratch
+# folder and nothing in the home folder. Wine draws its own frames: there is no window manager here.
 start_session() {
     Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp > "$scratch/display" 2> /dev/null &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
     export DISPLAY=:$(cat "$scratch/display")
-    export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
+    prefix=$scratch/prefix
+    export WINEPREFIX=$prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
     wineboot -i > /dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
