@@ -18,11 +18,16 @@ public:
     virtual void SetProperty(const TResourceProperty &property, TFormBinder &binder);
     virtual const char *ClassName() const = 0;
 
+    // A control's bounds are within its form's client area; a form's are its whole window's, frame
+    // and caption included, on the screen.
     void SetBounds(int Left, int Top, int Width, int Height);
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
+    // The size of the area inside the frame, where the controls go.
+    int ClientWidth() const;
+    int ClientHeight() const;
 
     int TabOrder = -1;  // the position in the form's tab order; -1 until set
 

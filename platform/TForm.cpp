@@ -14,6 +14,13 @@ TControl *CreateControl(const std::string &className, TForm *owner) {
     throw Exception("unknown class " + className);
 }
 
+// value * multiplier / divisor, rounded half away from zero as the system's MulDiv.
+int Scaled(int value, int multiplier, int divisor) {
+    const long long product = static_cast<long long>(value) * multiplier;
+    const long long half = divisor / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / divisor);
+}
+
 }  // namespace
 
 void TForm::ReadResource(const std::string &resource, const std::string &sourceName, TFormBinder &binder) {
@@ -45,7 +52,20 @@ void TForm::ReadResource(const std::string &resource, const std::string &sourceN
         for (const TResourceProperty &property : child.properties)
             at(property.line, [&] { control->SetProperty(property, binder); });
     }
+    // Once everything is read: PixelsPerInch comes after the sizes, and the controls after it.
+    if (const int screen = ScreenPixelsPerInch(); screen != designPixelsPerInch_) ScaleBy(screen, designPixelsPerInch_);
     ApplyTabOrder();
+}
+
+void TForm::ScaleBy(int multiplier, int divisor) {
+    const auto scale = [&](TControl &control) {
+        control.SetBounds(Scaled(control.Left(), multiplier, divisor), Scaled(control.Top(), multiplier, divisor),
+                          Scaled(control.Width(), multiplier, divisor), Scaled(control.Height(), multiplier, divisor));
+    };
+    scale(*this);
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component)) scale(*control);
+    if (const int height = FontPixelHeight(); height != 0) SetFont(FontName(), -Scaled(height, multiplier, divisor));
 }
 
 void TForm::SetProperty(const TResourceProperty &property, TFormBinder &binder) {
@@ -60,8 +80,12 @@ void TForm::SetProperty(const TResourceProperty &property, TFormBinder &binder) 
         OnCreate = binder.Handler(IdentifierValue(property));
     } else if (name == "Color" || name == "Font.Charset" || name == "Font.Color" || name == "OldCreateOrder") {
         IdentifierValue(property);  // the desktop's own colours, character set and creation order serve
-    } else if (name == "PixelsPerInch" || name == "TextHeight") {
-        IntegerValue(property);     // sizes are in pixels already
+    } else if (name == "PixelsPerInch") {
+        const long pixelsPerInch = IntegerValue(property);
+        if (pixelsPerInch < 1 || pixelsPerInch > 10000) throw Exception("PixelsPerInch takes a number from 1 to 10000");
+        designPixelsPerInch_ = static_cast<int>(pixelsPerInch);
+    } else if (name == "TextHeight") {
+        IntegerValue(property);  // the designer's measure of its font, which the font itself gives here
     } else if (name == "Font.Style") {
         if (property.value.kind != TResourceValue::Kind::Set) throw Exception("Font.Style takes a set");
     } else {

@@ -27,6 +27,10 @@ public:
     AnsiString FontName() const;  // the family the window shows
     int FontPixelHeight() const;
 
+    // The screen's pixels per inch as this program sees them: the resource's sizes are scaled
+    // from its PixelsPerInch to this.
+    static int ScreenPixelsPerInch();
+
     // The control that Tab moves to from `current` (from the first control when null).
     TControl *FindNextControl(TControl *current) const;
 
@@ -35,4 +39,8 @@ public:
 
 private:
     void ApplyTabOrder();
+    // Scales the form's and its controls' positions and sizes, and the font, by multiplier / divisor.
+    void ScaleBy(int multiplier, int divisor);
+
+    int designPixelsPerInch_ = 96;  // the resource's PixelsPerInch
 };

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev
     qt6-base-dev fonts-dejavu-core
-    xvfb xdotool xclip libx11-dev
+    xvfb xdotool xclip libx11-dev openbox
 )
 
 # With --bench, also what the benchmarks need; with --windows, the cross compiler and Wine.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,13 @@ TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
         EXPECT_EQ(b.control->Width(), b.width);
         EXPECT_EQ(b.control->Height(), b.height);
     }
+    // The form's size is its whole window's: the client area is what the frame and caption leave,
+    // nothing where the toolkit draws no frame (offscreen), a few pixels on a desktop.
+    EXPECT_LE(Form1->ClientWidth(), 436);
+    EXPECT_GT(Form1->ClientWidth(), 436 - 40);
+    EXPECT_LE(Form1->ClientHeight(), 675);
+    EXPECT_GT(Form1->ClientHeight(), 675 - 80);
+    EXPECT_GE(675 - Form1->ClientHeight(), 436 - Form1->ClientWidth());  // the caption is on top of the border
     EXPECT_STREQ(Form1->Caption().c_str(), "Form1");
     EXPECT_EQ(Form1->FontPixelHeight(), 11);
     EXPECT_STREQ(Form1->Button1->Caption().c_str(), "Crazy Text Out");
@@ -39,6 +47,32 @@ TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
     EXPECT_EQ(Form1->FindNextControl(Form1->Memo1), Form1->Button2);
     EXPECT_EQ(Form1->FindNextControl(Form1->Button2), Form1->Button1);
     EXPECT_EQ(Application->MainForm, Form1);
+}
+
+TEST_F(MainForm, IsScaledFromTheResourcesPixelsPerInchToTheScreens) {
+    // Designed at 64 pixels per inch, with the font and PixelsPerInch after the sizes and the
+    // controls after the form's properties, as a designer writes them.
+    const char *resource = "object Form1: TForm1\n  Left = 10\n  Top = 21\n  Width = 300\n  Height = 201\n"
+                           "  Font.Height = -11\n  Font.Name = 'MS Sans Serif'\n  PixelsPerInch = 64\n"
+                           "  object Button1: TButton\n    Left = 16\n    Top = 33\n    Width = 153\n    Height = 57\n  end\nend\n";
+    TForm1 form(Application);
+    TFormClassBinder<TForm1> binder(form, TForm1::FormClass);
+    form.ReadResource(resource, "scaled.dfm", binder);
+
+    const int screen = TForm::ScreenPixelsPerInch();
+    const auto scaled = [screen](int value) { return static_cast<int>(std::lround(value * screen / 64.0)); };
+    struct Bounds {
+        TControl *control;
+        int left, top, width, height;
+    };
+    for (const Bounds &b : {Bounds{&form, 10, 21, 300, 201}, Bounds{form.Button1, 16, 33, 153, 57}}) {
+        SCOPED_TRACE(b.control->Name.c_str());
+        EXPECT_EQ(b.control->Left(), scaled(b.left));
+        EXPECT_EQ(b.control->Top(), scaled(b.top));
+        EXPECT_EQ(b.control->Width(), scaled(b.width));
+        EXPECT_EQ(b.control->Height(), scaled(b.height));
+    }
+    EXPECT_EQ(form.FontPixelHeight(), scaled(11));
 }
 
 TEST_F(MainForm, AFaultyResourceNamesItsLine) {
@@ -57,6 +91,7 @@ TEST_F(MainForm, AFaultyResourceNamesItsLine) {
         {"object Form1: TForm1\n  object Memo9: TMemo\n  end\nend\n", "bad.dfm:2: the form has no field Memo9"},
         {"object Form1: TForm2\nend\n", "bad.dfm:1: the resource describes TForm2, not TForm1"},
         {"object Form1: TForm1\n", "bad.dfm:2: expected a property, 'object' or 'end'"},
+        {"object Form1: TForm1\n  PixelsPerInch = 0\nend\n", "bad.dfm:2: PixelsPerInch takes a number from 1 to 10000"},
     };
     for (const Case &c : cases) {
         TForm1 form(Application);

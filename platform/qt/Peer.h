@@ -18,3 +18,7 @@ W *WidgetOf(const TControl &control) {
 
 // The widget that a control made by `owner` goes into; null for a top-level window.
 QWidget *ParentWidgetOf(TComponent *owner);
+
+// Places a form's window so that its frame has `frame`'s place and size; the client area gets what
+// the frame leaves, again once the window manager has told the frame.
+void SetFrameGeometry(QWidget &window, const QRect &frame);

@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "Peer.h"
 #include "TThread.h"
 
 #include "Peer.h"
@@ -179,5 +180,7 @@ void TApplication::ShowException(Exception *e) {
         std::fprintf(stderr, "%s\n", e->Message.c_str());
         return;
     }
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), QString::fromLatin1(e->Message.c_str()));
+    // Owned by the main form, which it keeps from being clicked until it is answered.
+    QWidget *owner = MainForm ? MainForm->Window().widget.data() : nullptr;
+    QMessageBox::critical(owner, QCoreApplication::applicationName(), QString::fromLatin1(e->Message.c_str()));
 }

@@ -14,8 +14,21 @@ TControl::~TControl() {
     delete peer_->widget.data();
 }
 
-void TControl::SetBounds(int Left, int Top, int Width, int Height) { peer_->widget->setGeometry(Left, Top, Width, Height); }
-int TControl::Left() const { return peer_->widget->geometry().x(); }
-int TControl::Top() const { return peer_->widget->geometry().y(); }
-int TControl::Width() const { return peer_->widget->geometry().width(); }
-int TControl::Height() const { return peer_->widget->geometry().height(); }
+namespace {
+
+// A window's bounds are its frame's; before the window manager has framed it, and where there is
+// none, the frame and the client area are the same.
+QRect BoundsOf(const QWidget &widget) { return widget.isWindow() ? widget.frameGeometry() : widget.geometry(); }
+
+}  // namespace
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+    if (peer_->widget->isWindow()) SetFrameGeometry(*peer_->widget, QRect(Left, Top, Width, Height));
+    else peer_->widget->setGeometry(Left, Top, Width, Height);
+}
+int TControl::Left() const { return BoundsOf(*peer_->widget).x(); }
+int TControl::Top() const { return BoundsOf(*peer_->widget).y(); }
+int TControl::Width() const { return BoundsOf(*peer_->widget).width(); }
+int TControl::Height() const { return BoundsOf(*peer_->widget).height(); }
+int TControl::ClientWidth() const { return peer_->widget->width(); }
+int TControl::ClientHeight() const { return peer_->widget->height(); }

@@ -4,7 +4,11 @@
 #include "TApplication.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,26 +17,81 @@
 
 namespace {
 
-// The form's top-level window: its close button closes the form.
+// The form's top-level window: its close button closes the form, and its frame keeps the size the
+// form was given.
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm &form) : form_(form) {}
 
+    void SetFrame(const QRect &frame) {
+        frame_ = frame;
+        refitPending_ = true;
+        move(frame.topLeft());  // a window's position is its frame's
+        FitClientToFrame();
+    }
+
 protected:
+    bool event(QEvent *event) override {
+        // The window manager tells the frame after it has framed the window, which moves it: then
+        // the client area is fitted once more, so that the whole window has the size asked for.
+        const QEvent::Type type = event->type();
+        if (refitPending_ && (type == QEvent::Move || type == QEvent::Show) && Margins() != fitted_) {
+            refitPending_ = false;
+            FitClientToFrame();
+        }
+        return QWidget::event(event);
+    }
+
     void closeEvent(QCloseEvent *event) override {
         event->accept();
         if (Application && Application->MainForm == &form_) Application->Terminate();
     }
 
 private:
+    // What the frame adds around the client area; nothing until the window manager has told it.
+    QMargins Margins() const {
+        const QRect frame = frameGeometry(), client = geometry();
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    }
+
+    void FitClientToFrame() {
+        fitted_ = Margins();
+        resize(frame_.width() - fitted_.left() - fitted_.right(), frame_.height() - fitted_.top() - fitted_.bottom());
+    }
+
     TForm &form_;
+    QRect frame_;                // the frame's place and size, as the form was given them
+    QMargins fitted_;            // the frame's margins when the client area was last fitted
+    bool refitPending_ = false;  // until the frame is known after the form was given its size
 };
+
+// The program's icon, in the sizes the build has put among the resources under this neutral
+// folder; none when there are none. Made for each form, so that no icon outlives the toolkit.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const QFileInfo &file : QDir(":/application-icon").entryInfoList(QDir::Files)) icon.addFile(file.filePath());
+    return icon;
+}
 
 }  // namespace
 
-TForm::TForm(TComponent *Owner) : TControl(Owner) { peer_->widget = new FormWindow(*this); }
+void SetFrameGeometry(QWidget &window, const QRect &frame) {
+    if (auto *form = dynamic_cast<FormWindow *>(&window)) form->SetFrame(frame);
+    else window.setGeometry(frame);
+}
+
+TForm::TForm(TComponent *Owner) : TControl(Owner) {
+    peer_->widget = new FormWindow(*this);
+    peer_->widget->setWindowIcon(ApplicationIcon());
+    // The desktop finds the icon for the task bar by the program's desktop file, named as the program.
+    if (QGuiApplication::desktopFileName().isEmpty()) QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+}
 
 TForm::~TForm() = default;
+
+// Qt measures in pixels of 96 per inch and scales them to the screen itself.
+int TForm::ScreenPixelsPerInch() { return 96; }
 
 void TForm::Show() { peer_->widget->show(); }
 void TForm::Close() { peer_->widget->close(); }

@@ -119,5 +119,7 @@ void TApplication::ShowException(Exception *e) {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string title = path;
     title = title.substr(title.find_last_of("\\/") + 1);
-    MessageBoxA(nullptr, e->Message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    // Owned by the main form, which it keeps from being clicked until it is answered.
+    HWND owner = MainForm ? MainForm->Window().hwnd : nullptr;
+    MessageBoxA(owner, e->Message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }

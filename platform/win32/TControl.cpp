@@ -61,3 +61,13 @@ int TControl::Height() const {
     const RECT r = BoundsOf(peer_->hwnd);
     return static_cast<int>(r.bottom - r.top);
 }
+int TControl::ClientWidth() const {
+    RECT r{};
+    GetClientRect(peer_->hwnd, &r);
+    return static_cast<int>(r.right);
+}
+int TControl::ClientHeight() const {
+    RECT r{};
+    GetClientRect(peer_->hwnd, &r);
+    return static_cast<int>(r.bottom);
+}

@@ -60,17 +60,32 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Loads the first icon group the program carries, in the sizes of a caption and of Alt+Tab.
+BOOL CALLBACK LoadFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR windowClass) {
+    auto *form = reinterpret_cast<WNDCLASSEXA *>(windowClass);
+    const auto load = [&](int width, int height) {
+        return static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, GetSystemMetrics(width), GetSystemMetrics(height), 0));
+    };
+    form->hIcon = load(SM_CXICON, SM_CYICON);
+    form->hIconSm = load(SM_CXSMICON, SM_CYSMICON);
+    return FALSE;
+}
+
 }  // namespace
 
 const char *FormWindowClass() {
     static const char *name = [] {
-        WNDCLASSA windowClass{};
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = FormProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = "TextOutForm";
-        RegisterClassA(&windowClass);
+        // Forms show the program's icon, as the shell does: its first icon group. A program that
+        // carries none gets the system's.
+        EnumResourceNamesA(windowClass.hInstance, RT_GROUP_ICON, LoadFirstIcon, reinterpret_cast<LONG_PTR>(&windowClass));
+        RegisterClassExA(&windowClass);
         return windowClass.lpszClassName;
     }();
     return name;
@@ -87,6 +102,15 @@ TForm::TForm(TComponent *Owner) : TControl(Owner) {
 TForm::~TForm() {
     DestroyComponents();
     SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
+}
+
+int TForm::ScreenPixelsPerInch() {
+    // The system's DPI once the program declares itself aware of it; 96 to a program that does not,
+    // whose windows the system stretches instead.
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return pixelsPerInch > 0 ? pixelsPerInch : 96;
 }
 
 void TForm::Show() {

@@ -140,6 +140,27 @@ TEST(TextOutWithoutDisplay, SaysWhyInOneLineAndEndsWithOne) {
     }
 }
 
+TEST_F(TextOut, TheWindowCarriesTheProgramsIconInItsDrawnSizes) {
+    Start();
+    const std::vector<std::pair<int, int>> sizes = x.IconSizes(window);
+    for (const int size : {16, 24, 32, 48, 256})
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), std::pair(size, size)), sizes.end()) << size << " pixels";
+    EXPECT_EQ(Close(), std::optional<int>(0));
+}
+
+TEST_F(TextOut, UnderAWindowManagerTheWholeWindowHasTheFormsSize) {
+    x.StartWindowManager((dir.Path() / "window-manager").string());
+    Start();
+    // The manager frames the window after it has appeared; the client area is fitted after that.
+    const std::optional<std::pair<int, int>> formSize = std::pair(436, 675);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::optional<std::pair<int, int>> framed;
+    while ((framed = x.FramedSize(window)) != formSize && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(framed, formSize);
+    EXPECT_EQ(Close(), std::optional<int>(0));
+}
+
 TEST_F(TextOut, AnUnopenableLogIsSurvived) {
     std::filesystem::create_directory(dir.Path() / "Log.txt");
     Start();

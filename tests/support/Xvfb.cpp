@@ -1,11 +1,14 @@
 #include "Xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -85,8 +88,67 @@ void Xvfb::SendClose(const std::string &window) const {
 }
 
 void Xvfb::Destroy(const std::string &window) const {
-    ::Display *display = XOpenDisplay(display_.c_str());
-    if (!display) throw std::runtime_error("cannot open " + display_);
-    XDestroyWindow(display, std::stoul(window));
-    XCloseDisplay(display);
+    const auto display = Connect(display_);
+    XDestroyWindow(display.get(), std::stoul(window));
+}
+
+namespace {
+
+// A window's property of 32-bit items (which Xlib hands as longs); empty when it has none.
+std::vector<long> LongsProperty(::Display *display, Window window, const char *name, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1L << 24, False, type, &actualType,
+                           &format, &count, &left, &data) == Success &&
+        data && format == 32) {
+        const auto *longs = reinterpret_cast<const long *>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return items;
+}
+
+}  // namespace
+
+void Xvfb::StartWindowManager(const std::string &stateDir) {
+    windowManager_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox"}, "",
+        std::vector<std::string>{DisplayVariable(), "XDG_CONFIG_HOME=" + stateDir, "XDG_CACHE_HOME=" + stateDir,
+                                 "XDG_DATA_HOME=" + stateDir});
+    const auto connection = Connect(display_);
+    ::Display *display = connection.get();
+    // A running manager names its check window on the root window.
+    const auto running = [display] {
+        return !LongsProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!running()) throw std::runtime_error("the window manager did not start");
+}
+
+std::optional<std::pair<int, int>> Xvfb::FramedSize(const std::string &window) const {
+    const auto display = Connect(display_);
+    const Window id = std::stoul(window);
+    // Left, right, top, bottom.
+    const std::vector<long> extents = LongsProperty(display.get(), id, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    XWindowAttributes attributes{};
+    if (extents.size() != 4 || !XGetWindowAttributes(display.get(), id, &attributes)) return std::nullopt;
+    return std::pair(attributes.width + static_cast<int>(extents[0] + extents[1]),
+                     attributes.height + static_cast<int>(extents[2] + extents[3]));
+}
+
+std::vector<std::pair<int, int>> Xvfb::IconSizes(const std::string &window) const {
+    // Images one after the other: width, height, then width * height pixels.
+    const std::vector<long> items = LongsProperty(Connect(display_).get(), std::stoul(window), "_NET_WM_ICON", XA_CARDINAL);
+    std::vector<std::pair<int, int>> sizes;
+    for (std::size_t at = 0; at + 2 <= items.size();) {
+        const long width = items[at], height = items[at + 1];
+        if (width <= 0 || height <= 0) break;
+        sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+        at += 2 + static_cast<std::size_t>(width * height);
+    }
+    return sizes;
 }

@@ -3,7 +3,10 @@
 #include "ChildProcess.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A virtual X server of the test's own, on a display number it picks itself; stopped at the end.
 class Xvfb {
@@ -31,8 +34,17 @@ public:
     std::string Pixels(const std::string &window, int x, int y, int width, int height) const;
     // What the clipboard holds as text; "" when nothing does.
     std::string Clipboard() const;
+    // Starts a window manager (openbox) on the server, which frames every window from then on,
+    // keeping its files in `stateDir`; returns once it runs.
+    void StartWindowManager(const std::string &stateDir);
+    // The window's whole size as the window manager frames it: its own size and the frame's
+    // extents the manager announces; nothing while it has announced none.
+    std::optional<std::pair<int, int>> FramedSize(const std::string &window) const;
+    // The width and height of each image of the icon the window gives the desktop (_NET_WM_ICON).
+    std::vector<std::pair<int, int>> IconSizes(const std::string &window) const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
 };

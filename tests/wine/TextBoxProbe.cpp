@@ -5,8 +5,20 @@
 //     TextBoxProbe text FILE      the text box's whole text, written to FILE byte for byte
 //     TextBoxProbe focus          the control with the keyboard focus: "Edit", or "Button Caption",
 //                                 then " default" when it has the default-button look; "none"
+//     TextBoxProbe controls       the form, then each control, a line each, fields split by tabs:
+//                                 class, caption, left, top, width, height, font height in pixels;
+//                                 the form's rectangle is its whole window's on the screen, a
+//                                 control's is within the form's client area
+//     TextBoxProbe icons          the widths of the form's icons: "icon W" and "small W" (0: none)
+//     TextBoxProbe common-controls
+//                                 the common controls the program uses: 6, 5 for older, 0 for none
+//     TextBoxProbe version EXE    the product name and version EXE carries: "NAME VERSION"
 //
-// Exits 1 when there is no window "Form1" (yet).
+// What a handle tells only inside the program (a font's height, an icon's size, the modules it
+// loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
+// (yet), but for version.
+
+#include "ProbeQuestion.h"
 
 #include <windows.h>
 
@@ -42,6 +54,29 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
+// Asks ProbeHook.dll (next to this program) about a window, inside the window's own process; -1
+// when that cannot be done.
+int Ask(HWND hwnd, ProbeQuestion question) {
+    static const UINT ask = RegisterWindowMessageA("TextBoxProbe.Ask");
+    static const HMODULE library = LoadLibraryA("ProbeHook.dll");
+    // Through void *: the system hands out every procedure under one type.
+    const auto hook = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void *>(GetProcAddress(library, "ProbeHook"))) : nullptr;
+    HHOOK installed = hook ? SetWindowsHookExA(WH_CALLWNDPROC, hook, library, GetWindowThreadProcessId(hwnd, nullptr)) : nullptr;
+    if (!installed) return -1;
+    DWORD_PTR answer = 0;
+    const LRESULT answered = SendMessageTimeoutA(hwnd, ask, static_cast<WPARAM>(question), 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    UnhookWindowsHookEx(installed);
+    return answered ? static_cast<int>(answer) : -1;
+}
+
+void PrintControl(HWND hwnd, HWND form, int fontHeight) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (hwnd != form) MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT *>(&r), 2);
+    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\n", ClassOf(hwnd).c_str(), TextOf(hwnd).c_str(), r.left, r.top,
+                r.right - r.left, r.bottom - r.top, fontHeight);
+}
+
 HWND TextBox(HWND form) {
     for (HWND child : Children(form))
         if (_stricmp(ClassOf(child).c_str(), "Edit") == 0) return child;
@@ -50,8 +85,23 @@ HWND TextBox(HWND form) {
 
 }  // namespace
 
+// One value of a file's version information, in US English and Unicode as the build writes it.
+std::string VersionValue(const std::vector<char> &info, const char *name) {
+    void *value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueA(info.data(), path.c_str(), &value, &length) || length == 0) return "(none)";
+    return static_cast<const char *>(value);
+}
+
 int main(int argc, char **argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "version" && argc > 2) {
+        std::vector<char> info(GetFileVersionInfoSizeA(argv[2], nullptr));
+        if (info.empty() || !GetFileVersionInfoA(argv[2], 0, static_cast<DWORD>(info.size()), info.data())) return 1;
+        std::printf("%s %s\n", VersionValue(info, "ProductName").c_str(), VersionValue(info, "ProductVersion").c_str());
+        return 0;
+    }
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;
 
@@ -80,6 +130,21 @@ int main(int argc, char **argv) {
         std::printf("%s %s%s\n", name.c_str(), TextOf(thread.hwndFocus).c_str(), isDefault ? " default" : "");
         return 0;
     }
+    if (command == "icons") {
+        std::printf("icon %d\nsmall %d\n", Ask(form, ProbeQuestion::IconWidth), Ask(form, ProbeQuestion::SmallIconWidth));
+        return 0;
+    }
+    if (command == "common-controls") {
+        std::printf("%d\n", Ask(form, ProbeQuestion::CommonControls));
+        return 0;
+    }
+    if (command == "controls") {
+        // The form's font is the one its controls were given.
+        const std::vector<HWND> children = Children(form);
+        PrintControl(form, form, children.empty() ? 0 : Ask(children.front(), ProbeQuestion::FontHeight));
+        for (HWND child : children) PrintControl(child, form, Ask(child, ProbeQuestion::FontHeight));
+        return 0;
+    }
     HWND box = TextBox(form);
     if (!box) return 1;
     const std::string text = TextOf(box);
@@ -96,6 +161,6 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | focus\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | focus | version EXE | icons | common-controls | controls\n");
     return 2;
 }

@@ -13,7 +13,8 @@
 set -euo pipefail
 textout=$(realpath "$1") probe=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-session.sh"
+. "$here/session.sh"
+start_session 1024x768
 
 cases=(
     "Tab space                  | Button Smart Text Out default | smart"

@@ -8,7 +8,8 @@
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-session.sh"
+. "$here/session.sh"
+start_session 1024x768
 
 mkdir "$scratch/run"
 start_program "$scratch/run" "$textout"

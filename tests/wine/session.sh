@@ -1,0 +1,58 @@
+# Sourced by the scripts that run the Windows program under Wine: a scratch folder, and in it an
+# X server and a Wine prefix of the run's own, all gone at exit, and fail, which says why and shows
+# what the program printed ($scratch/program.log). The program's process id is kept in $program,
+# to be killed at exit if it still runs.
+scratch=$(mktemp -d)
+xvfb=
+prefix=
+program=
+end_session() {
+    [ -n "$program" ] && kill "$program" 2> /dev/null || true
+    # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
+    if [ -n "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k 2> /dev/null || true
+        WINEPREFIX=$prefix wineserver -w 2> /dev/null || true
+    fi
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+    rm -rf "$scratch"
+}
+trap end_session EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
+    exit 1
+}
+
+# start_session SCREEN: the X server (SCREEN as WIDTHxHEIGHT) and the prefix, made while the server
+# is there (a Wine session begun without one shows no windows), keeping everything in the scratch
+# folder and nothing in the home folder. Wine draws its own frames: there is no window manager
+# here, so Alt+F4 closes at once.
+start_session() {
+    Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp > "$scratch/display" 2> /dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$scratch/display")
+    prefix=$scratch/prefix
+    export WINEPREFIX=$prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
+    wineboot -i > /dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+}
+
+# start_program FOLDER EXE: runs the program in FOLDER, and sets $window once its window shows.
+start_program() {
+    (cd "$1" && exec wine "$2") > "$scratch/program.log" 2>&1 &
+    program=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
+}
+
+# close_program: Alt+F4 on the window; fails unless the program then ends with exit code 0.
+close_program() {
+    xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4
+    for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$program" 2> /dev/null && fail "the program did not end after Alt+F4"
+    local status=0
+    wait "$program" || status=$?
+    program=
+    [ "$status" = 0 ] || fail "exit code $status"
+}
