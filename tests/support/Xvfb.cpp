@@ -1,6 +1,6 @@
 #include "Xvfb.h"
 
-#include <X11/Xlib.h>
+#include "SendDeleteWindow.h"
 
 #include <stdexcept>
 #include <string>
@@ -34,16 +34,4 @@ void Xvfb::Click(const std::string &window, int x, int y) const {
             std::to_string(y) + " click 1");
 }
 
-void Xvfb::SendClose(const std::string &window) const {
-    ::Display *display = XOpenDisplay(display_.c_str());
-    if (!display) throw std::runtime_error("cannot open " + display_);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(display);
-}
+void Xvfb::SendClose(const std::string &window) const { SendDeleteWindow(display_, std::stoul(window)); }
