@@ -9,12 +9,14 @@ packages=(
     xvfb xdotool xclip libx11-dev openbox
 )
 
-# With --bench, also what the benchmarks need; with --windows, the cross compiler and Wine.
+# With --bench, also what the benchmarks need; with --windows, the cross compiler and Wine; with
+# --package, what makes and checks the Debian package and the Windows zip (the cross build too).
 case "${1:-}" in
     --bench) packages+=(libbenchmark-dev libspdlog-dev gnuplot-nox) ;;
-    --windows)
+    --windows | --package)
         dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-        packages+=(g++-mingw-w64-i686 googletest wine wine32) ;;
+        packages+=(g++-mingw-w64-i686 googletest wine wine32)
+        if [ "$1" = --package ]; then packages+=(dpkg-dev file lintian desktop-file-utils appstream); fi ;;
 esac
 
 missing=()

@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "SendDeleteWindow.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -75,17 +77,7 @@ std::string Xvfb::Clipboard() const {
     return Capture(DisplayVariable() + " xclip -out -selection clipboard 2>/dev/null");
 }
 
-void Xvfb::SendClose(const std::string &window) const {
-    const auto display = Connect(display_);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display.get(), event.xclient.window, False, NoEventMask, &event);
-}
+void Xvfb::SendClose(const std::string &window) const { SendDeleteWindow(display_, std::stoul(window)); }
 
 void Xvfb::Destroy(const std::string &window) const {
     const auto display = Connect(display_);

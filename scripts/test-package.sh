@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Makes the Debian package and the Windows zip, each in a Release build folder of its own, and
+# checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
+# validated, the installed program run once as a user would (one "Smart Text Out" click on an X
+# server of its own, then closed) and its Log.txt checked, and the package removed again. The zip:
+# it holds textout.exe and the readme.
+#
+#     scripts/test-package.sh [cmake arguments for both builds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --package
+build=${BUILD_DIR:-build-package}
+build_win32=${WIN32_BUILD_DIR:-build-package-win32}
+app_id=io.github.textout.TextOut
+scratch=$(mktemp -d)
+xvfb=
+program=
+installed=
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2> /dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+    [ -n "$installed" ] && dpkg --purge textout > /dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
+    exit 1
+}
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, failing after SECONDS.
+wait_for() {
+    local deadline=$(( $(date +%s) + $1 )) what=$2
+    shift 2
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "$what"
+        sleep 0.05
+    done
+}
+
+echo "== Debian package in $build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build"
+rm -f "$build"/textout_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(echo "$build"/textout_*.deb)
+lintian --fail-on error "$deb"
+icons=$(dpkg-deb -c "$deb" | grep -cE '/usr/share/icons/hicolor/(scalable|[0-9]+x[0-9]+)/apps/textout\.(svg|png)$' || true)
+[ "$icons" = 8 ] || fail "the package holds $icons of the icon's 8 files"
+
+installed=yes
+dpkg -i "$deb" || apt-get install -f -y -qq
+desktop-file-validate /usr/share/applications/textout.desktop
+appstreamcli validate --no-net --strict /usr/share/metainfo/$app_id.metainfo.xml
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
+xvfb=$!
+server_up() { [ -s "$scratch/display" ]; }
+wait_for 10 "Xvfb did not start" server_up
+export DISPLAY=:$(cat "$scratch/display")
+
+mkdir "$scratch/run"
+(cd "$scratch/run" && exec /usr/bin/textout) > "$scratch/program.log" 2>&1 &
+program=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
+
+xdotool mousemove --window "$window" $((232 + 153 / 2)) $((504 + 57 / 2)) click 1
+# Each batch is on disk whole as soon as it is delivered: wait for the whole click's lines.
+log=$scratch/run/Log.txt
+all_logged() { [ -f "$log" ] && [ "$(grep -c $'\r$' "$log")" = 10010 ]; }
+wait_for 120 "Log.txt never held the click's 10010 lines" all_logged
+
+"$build"/tests/CloseWindow "$window"
+program_ended() { ! kill -0 "$program" 2> /dev/null; }
+wait_for 30 "the program did not end after the close" program_ended
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" = 0 ] || fail "exit code $status"
+[ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
+awk -f tests/wine/check-lines.awk "$log" || fail "Log.txt"
+dpkg --purge textout
+installed=
+echo "passed: the Debian package"
+
+echo "== Windows zip in $build_win32"
+cmake -S . -B "$build_win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DTEXTOUT_TESTS=OFF "$@"
+cmake --build "$build_win32"
+rm -f "$build_win32"/textout-*.zip
+(cd "$build_win32" && cpack -G ZIP)
+zip=$(realpath "$build_win32"/textout-*-win32.zip)
+top=$(basename "$zip" .zip)
+listing=$(cmake -E tar tf "$zip")
+for entry in textout.exe README.txt LICENSE.txt; do
+    grep -qx "$top/$entry" <<< "$listing" || fail "the zip holds no $top/$entry, only: $listing"
+done
+(cd "$scratch" && cmake -E tar xf "$zip")
+file "$scratch/$top/textout.exe" | grep -q 'PE32 executable (GUI) Intel 80386' || fail "textout.exe is no 32-bit Windows program"
+echo "passed: the Windows zip"
