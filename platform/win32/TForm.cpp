@@ -3,6 +3,7 @@
 #include "Peer.h"
 #include "TApplication.h"
 #include "TButton.h"
+#include "TThread.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,6 +49,17 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (focus) SetFocus(focus);
         return 0;
     }
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The system ends the process once this returns, so the program ends here as after a
+        // close: every thread stopped first, then the exit processing, which releases the forms
+        // and closes the log.
+        if (wParam && form && Application && Application->MainForm == form) {
+            TThread::TerminateAndWaitForAll();
+            std::exit(EXIT_SUCCESS);
+        }
+        return 0;
     case WM_CLOSE:
         // Closing hides the form; closing the main form ends the application. The window itself
         // goes with the form object.

@@ -1,6 +1,6 @@
 # Checks the lines of one click: each ends in CR LF (no CR before that), each is a worker line,
 # every worker 0..9 wrote its counts 0..1000 once and in order. With skip=N, the first N lines are
-# passed over. Prints what is wrong and exits 1; prints nothing and exits 0 when all holds.
+# passed over; with partial=1, workers may have stopped early (only the form and order are checked). Prints what is wrong and exits 1; prints nothing and exits 0 when all holds.
 BEGIN { failed = 0 }
 NR <= skip { next }
 {
@@ -15,6 +15,7 @@ NR <= skip { next }
 }
 END {
     if (failed) exit 1
+    if (partial) exit 0
     for (id = 0; id < 10; id++)
         if (next_count[id] + 0 != 1001) { print "worker " id " wrote " next_count[id] + 0 " lines, not 1001"; exit 1 }
     if (total != 10010) { print total " lines, not 10010"; exit 1 }

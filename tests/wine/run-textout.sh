@@ -3,8 +3,10 @@
 # wait until the text box holds every line, close the window with Alt+F4, then check the exit code
 # and what the run left. "smart": Log.txt holds the 10,010 lines, CR LF each, every worker in order.
 # "crazy": the text box, read from outside with WM_GETTEXT, holds "Memo1" and then the same lines.
+# "session": the session ends mid "Smart Text Out" run; the program ends with 0 and Log.txt holds
+# whole lines, each worker's in order.
 #
-#     run-textout.sh smart|crazy textout.exe TextBoxProbe.exe
+#     run-textout.sh smart|crazy|session textout.exe TextBoxProbe.exe
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +22,23 @@ position=$(wine "$probe" buttons | tr -d '\r' | awk -v c="$caption" 'index($0, c
 [ -n "$position" ] || fail "no button '$caption'"
 start=$(date +%s)
 xdotool mousemove $position click 1
+
+if [ "$path" = session ]; then
+    for _ in $(seq 600); do
+        [ "$(wine "$probe" lines | tr -d '\r')" -gt 1000 ] && break
+        sleep 0.1
+    done
+    wineboot --end-session
+    for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$program" 2> /dev/null && fail "the program did not end with the session"
+    status=0
+    wait "$program" || status=$?
+    program=
+    [ "$status" = 0 ] || fail "exit code $status"
+    awk -v partial=1 -f "$here/check-lines.awk" "$scratch/run/Log.txt" || fail "Log.txt"
+    echo "passed: $path"
+    exit 0
+fi
 
 lines=0
 for _ in $(seq 600); do
