@@ -2,10 +2,9 @@
 
 #include "Exception.h"
 #include "FaultInjection.h"
+#include "TMonitor.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -19,37 +18,43 @@ namespace {
 // Set by operator new, taken by the TThread constructor of the object built in that block.
 thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
 
+// What a thread waits on while the main thread runs its Synchronize call: made once for each
+// thread, as a thread waits for one call at a time.
+thread_local TMonitor SynchronizeWaiter;
+
+// One Synchronize call, on its caller's stack, queued in the registry until the main thread runs it.
 struct SyncCall {
     explicit SyncCall(const std::function<void()> &c) : call(&c) {}
 
-    // The caller's own wait: finishing one call wakes that caller alone.
+    // Finishing one call wakes that caller alone.
     void Finish(std::exception_ptr raised) {
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<TMonitor> guard(waiter);
         error = std::move(raised);
         done = true;
-        finished.notify_one();  // under the lock: once it is released the caller may be gone
+        waiter.NotifyOne();  // under the lock: once it is released the caller may be gone
     }
     void Wait() {
-        std::unique_lock<std::mutex> guard(lock);
-        finished.wait(guard, [this] { return done; });
+        std::unique_lock<TMonitor> guard(waiter);
+        waiter.Wait(guard, [this] { return done; });
     }
 
     const std::function<void()> *call;
-    std::mutex lock;  // guards error and done
-    std::condition_variable finished;
+    SyncCall *next = nullptr;             // the call queued after this one; guarded by the registry
+    TMonitor &waiter = SynchronizeWaiter;  // the caller's; guards error and done
     std::exception_ptr error;
     bool done = false;
 };
 
 struct Registry {
     const std::thread::id mainThread = std::this_thread::get_id();
-    std::mutex lock;                   // guards every field below
-    std::condition_variable changed;   // a thread has ended, or a Synchronize call waits
+    TMonitor monitor;                  // guards every field below; notified when a thread has ended,
+                                       // or a Synchronize call waits
     std::set<TThread *> live;          // threads whose OS thread may still run Execute
     int running = 0;                   // OS threads not yet out of ThreadMain
     bool stopping = false;             // TerminateAndWaitForAll is under way: new threads are born terminated
     std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
-    std::deque<SyncCall *> calls;      // Synchronize calls waiting for the main thread
+    SyncCall *firstCall = nullptr;     // Synchronize calls waiting for the main thread, oldest first,
+    SyncCall *lastCall = nullptr;      // linked through next: queuing one allocates nothing
     long callsMade = 0;                // Synchronize calls handed over since the start
     std::function<void()> wake;
 };
@@ -67,7 +72,7 @@ void JoinEnded() {
     Registry &r = TheRegistry();
     std::vector<std::thread> ended;
     {
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         ended.swap(r.ended);
     }
     for (std::thread &thread : ended) thread.join();
@@ -76,15 +81,15 @@ void JoinEnded() {
 // On the main thread: serves Synchronize calls until `done` (read under the registry's lock) holds.
 void ServeSynchronizeUntil(const std::function<bool()> &done) {
     Registry &r = TheRegistry();
-    std::unique_lock<std::mutex> lock(r.lock);
+    std::unique_lock<TMonitor> lock(r.monitor);
     while (!done()) {
-        if (!r.calls.empty()) {
+        if (r.firstCall) {
             lock.unlock();
             TThread::CheckSynchronize();
             lock.lock();
             continue;
         }
-        r.changed.wait(lock);
+        r.monitor.Wait(lock);
     }
 }
 
@@ -109,8 +114,7 @@ void Report(const std::exception_ptr &fatal) {
 struct TThread::Control {
     enum class Phase { Suspended, Running, Finished };
 
-    std::mutex lock;                   // guards phase, runExecute, fatal
-    std::condition_variable changed;
+    TMonitor monitor;                  // guards phase, runExecute, fatal; notified when phase changes
     Phase phase = Phase::Suspended;
     bool runExecute = false;
     std::exception_ptr fatal;
@@ -160,7 +164,7 @@ TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
 
     Registry &r = TheRegistry();
     {
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         r.live.insert(this);
         ++r.running;
         if (r.stopping) Terminated.value_ = true;
@@ -178,7 +182,7 @@ TThread::~TThread() {
     if (c.thread.get_id() == std::this_thread::get_id()) {
         // Freeing itself after Execute: a thread cannot join itself, so it leaves that to others.
         Registry &r = TheRegistry();
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         r.ended.push_back(std::move(c.thread));
         return;
     }
@@ -187,17 +191,17 @@ TThread::~TThread() {
     FreeOnTerminate = false;
     Terminate();
     Start(false);
-    std::unique_lock<std::mutex> lock(c.lock);
-    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    std::unique_lock<TMonitor> lock(c.monitor);
+    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
 }
 
 void TThread::Start(bool runExecute) {
     Control &c = *control_;
-    std::lock_guard<std::mutex> guard(c.lock);
+    std::lock_guard<TMonitor> guard(c.monitor);
     if (c.phase != Control::Phase::Suspended) return;
     c.phase = Control::Phase::Running;
     c.runExecute = runExecute;
-    c.changed.notify_all();
+    c.monitor.NotifyAll();
 }
 
 void TThread::Resume() { Start(true); }
@@ -207,7 +211,7 @@ void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_rele
 void TThread::WaitFor() {
     Control &c = *control_;
     const auto finished = [&c] {
-        std::lock_guard<std::mutex> guard(c.lock);
+        std::lock_guard<TMonitor> guard(c.monitor);
         if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
         return c.phase == Control::Phase::Finished;
     };
@@ -216,13 +220,13 @@ void TThread::WaitFor() {
         ServeSynchronizeUntil(finished);
         return;
     }
-    std::unique_lock<std::mutex> lock(c.lock);
+    std::unique_lock<TMonitor> lock(c.monitor);
     if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
 }
 
 std::exception_ptr TThread::FatalException() const {
-    std::lock_guard<std::mutex> guard(control_->lock);
+    std::lock_guard<TMonitor> guard(control_->monitor);
     return control_->fatal;
 }
 
@@ -230,8 +234,8 @@ void TThread::ThreadMain(TThread *self) {
     Control &c = *self->control_;
     bool run = false;
     {
-        std::unique_lock<std::mutex> lock(c.lock);
-        c.changed.wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
+        std::unique_lock<TMonitor> lock(c.monitor);
+        c.monitor.Wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
         run = c.runExecute;
     }
 
@@ -249,23 +253,23 @@ void TThread::ThreadMain(TThread *self) {
 
     Registry &r = TheRegistry();
     {
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         r.live.erase(self);  // before the object can go: TerminateAndWaitForAll walks this set
         // An object that stays may be deleted as soon as it is Finished: hand the OS thread over.
         if (!freeSelf) r.ended.push_back(std::move(c.thread));
     }
     {
-        std::lock_guard<std::mutex> guard(c.lock);
+        std::lock_guard<TMonitor> guard(c.monitor);
         c.fatal = fatal;
         c.phase = Control::Phase::Finished;
-        c.changed.notify_all();
+        c.monitor.NotifyAll();
     }
     // From here an owner may delete a thread that does not free itself; nothing below touches it.
     if (freeSelf) delete self;
 
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<TMonitor> guard(r.monitor);
     --r.running;
-    r.changed.notify_all();
+    r.monitor.NotifyAll();
 }
 
 void TThread::Synchronize(const std::function<void()> &call) {
@@ -277,12 +281,17 @@ void TThread::Synchronize(const std::function<void()> &call) {
     SyncCall pending(call);
     std::function<void()> wake;
     {
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
-        if (r.calls.empty()) wake = r.wake;
-        r.calls.push_back(&pending);
+        if (r.firstCall) {
+            r.lastCall->next = &pending;
+        } else {
+            r.firstCall = &pending;
+            wake = r.wake;
+        }
+        r.lastCall = &pending;
         ++r.callsMade;
-        r.changed.notify_all();
+        r.monitor.NotifyAll();
     }
     if (wake) wake();
     pending.Wait();
@@ -292,33 +301,36 @@ void TThread::Synchronize(const std::function<void()> &call) {
 bool TThread::CheckSynchronize() {
     if (!OnMainThread()) return false;
     Registry &r = TheRegistry();
-    std::deque<SyncCall *> calls;
+    SyncCall *pending = nullptr;
     {
-        std::lock_guard<std::mutex> guard(r.lock);
-        calls.swap(r.calls);
+        std::lock_guard<TMonitor> guard(r.monitor);
+        pending = std::exchange(r.firstCall, nullptr);
+        r.lastCall = nullptr;
     }
-    if (calls.empty()) return false;
-    for (SyncCall *pending : calls) {
+    if (!pending) return false;
+    do {
+        SyncCall *next = pending->next;  // read first: the caller may go as soon as its call finishes
         std::exception_ptr raised;
         try {
             (*pending->call)();
         } catch (...) {
             raised = std::current_exception();
         }
-        pending->Finish(std::move(raised));  // the caller may go at once, and its call with it
-    }
+        pending->Finish(std::move(raised));
+        pending = next;
+    } while (pending);
     return true;
 }
 
 void TThread::SetWakeMainThread(std::function<void()> wake) {
     Registry &r = TheRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<TMonitor> guard(r.monitor);
     r.wake = std::move(wake);
 }
 
 long TThread::SynchronizeCalls() {
     Registry &r = TheRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<TMonitor> guard(r.monitor);
     return r.callsMade;
 }
 
@@ -329,7 +341,7 @@ void TThread::TerminateAndWaitForAll() {
     // Then the main thread waits for all of them while serving their Synchronize calls: a thread
     // blocked in one can only end after its call has run here. Last, self-freed threads are joined.
     {
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<TMonitor> guard(r.monitor);
         r.stopping = true;
         for (TThread *thread : r.live) {
             thread->Terminate();
@@ -338,6 +350,6 @@ void TThread::TerminateAndWaitForAll() {
     }
     ServeSynchronizeUntil([&r] { return r.running == 0; });
     JoinEnded();
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<TMonitor> guard(r.monitor);
     r.stopping = false;  // all have ended: threads made from now on run as usual
 }
