@@ -48,10 +48,11 @@ struct SyncCall {
 struct Registry {
     const std::thread::id mainThread = std::this_thread::get_id();
     TMonitor monitor;                  // guards every field below; notified when a thread has ended,
-                                       // or a Synchronize call waits
+                                       // or a call waits while the main thread sleeps in it (serving)
     std::set<TThread *> live;          // threads whose OS thread may still run Execute
     int running = 0;                   // OS threads not yet out of ThreadMain
     bool stopping = false;             // TerminateAndWaitForAll is under way: new threads are born terminated
+    bool serving = false;              // the main thread waits on the monitor for calls or ended threads
     std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
     SyncCall *firstCall = nullptr;     // Synchronize calls waiting for the main thread, oldest first,
     SyncCall *lastCall = nullptr;      // linked through next: queuing one allocates nothing
@@ -82,14 +83,19 @@ void JoinEnded() {
 void ServeSynchronizeUntil(const std::function<bool()> &done) {
     Registry &r = TheRegistry();
     std::unique_lock<TMonitor> lock(r.monitor);
-    while (!done()) {
+    for (;;) {
+        // Calls first, even once `done` holds: those queued while this thread slept below posted
+        // no wake-up, so nothing else would run them.
         if (r.firstCall) {
             lock.unlock();
             TThread::CheckSynchronize();
             lock.lock();
             continue;
         }
+        if (done()) return;
+        r.serving = true;
         r.monitor.Wait(lock);
+        r.serving = false;
     }
 }
 
@@ -283,15 +289,16 @@ void TThread::Synchronize(const std::function<void()> &call) {
     {
         std::lock_guard<TMonitor> guard(r.monitor);
         // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
+        // A main thread asleep on the monitor is woken there, its message loop left alone.
         if (r.firstCall) {
             r.lastCall->next = &pending;
         } else {
             r.firstCall = &pending;
-            wake = r.wake;
+            if (r.serving) r.monitor.NotifyAll();
+            else wake = r.wake;
         }
         r.lastCall = &pending;
         ++r.callsMade;
-        r.monitor.NotifyAll();
     }
     if (wake) wake();
     pending.Wait();
