@@ -4,6 +4,7 @@
 #include "FaultInjection.h"
 #include "TMonitor.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -39,14 +40,48 @@ struct SyncCall {
     }
 
     const std::function<void()> *call;
-    SyncCall *next = nullptr;             // the call queued after this one; guarded by the registry
+    SyncCall *next = nullptr;             // its neighbour in the CallQueue
     TMonitor &waiter = SynchronizeWaiter;  // the caller's; guards error and done
     std::exception_ptr error;
     bool done = false;
 };
 
+// The Synchronize calls waiting for the main thread. Callers add theirs without a lock: a hundred
+// threads handing over lines would otherwise queue up on one, and under Wine a contended lock
+// spins. The main thread takes all of them at once.
+class CallQueue {
+public:
+    // Returns whether the queue was empty, that is whether this call has to wake the main thread.
+    bool Add(SyncCall *call) {
+        // Once it is in, the main thread may relink the call at any time: read only `older` after.
+        SyncCall *older = newest_.load(std::memory_order_relaxed);
+        do {
+            call->next = older;
+        } while (!newest_.compare_exchange_weak(older, call, std::memory_order_release, std::memory_order_relaxed));
+        return older == nullptr;
+    }
+    bool Empty() const { return newest_.load(std::memory_order_acquire) == nullptr; }
+    // Every waiting call, linked oldest first.
+    SyncCall *TakeAll() {
+        SyncCall *newest = newest_.exchange(nullptr, std::memory_order_acquire);
+        SyncCall *oldest = nullptr;
+        while (newest) {
+            SyncCall *older = newest->next;
+            newest->next = oldest;
+            oldest = newest;
+            newest = older;
+        }
+        return oldest;
+    }
+
+private:
+    std::atomic<SyncCall *> newest_{nullptr};  // linked through SyncCall::next, newest first
+};
+
 struct Registry {
     const std::thread::id mainThread = std::this_thread::get_id();
+    CallQueue calls;                   // Synchronize calls waiting for the main thread
+    std::atomic<long> callsMade{0};    // Synchronize calls handed over since the start
     TMonitor monitor;                  // guards every field below; notified when a thread has ended,
                                        // or a call waits while the main thread sleeps in it (serving)
     std::set<TThread *> live;          // threads whose OS thread may still run Execute
@@ -54,9 +89,6 @@ struct Registry {
     bool stopping = false;             // TerminateAndWaitForAll is under way: new threads are born terminated
     bool serving = false;              // the main thread waits on the monitor for calls or ended threads
     std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
-    SyncCall *firstCall = nullptr;     // Synchronize calls waiting for the main thread, oldest first,
-    SyncCall *lastCall = nullptr;      // linked through next: queuing one allocates nothing
-    long callsMade = 0;                // Synchronize calls handed over since the start
     std::function<void()> wake;
 };
 
@@ -86,7 +118,7 @@ void ServeSynchronizeUntil(const std::function<bool()> &done) {
     for (;;) {
         // Calls first, even once `done` holds: those queued while this thread slept below posted
         // no wake-up, so nothing else would run them.
-        if (r.firstCall) {
+        if (!r.calls.Empty()) {
             lock.unlock();
             TThread::CheckSynchronize();
             lock.lock();
@@ -285,35 +317,25 @@ void TThread::Synchronize(const std::function<void()> &call) {
     }
     Registry &r = TheRegistry();
     SyncCall pending(call);
-    std::function<void()> wake;
-    {
-        std::lock_guard<TMonitor> guard(r.monitor);
-        // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
-        // A main thread asleep on the monitor is woken there, its message loop left alone.
-        if (r.firstCall) {
-            r.lastCall->next = &pending;
-        } else {
-            r.firstCall = &pending;
+    r.callsMade.fetch_add(1, std::memory_order_relaxed);
+    // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
+    // A main thread asleep on the registry is woken there, its message loop left alone.
+    if (r.calls.Add(&pending)) {
+        std::function<void()> wake;
+        {
+            std::lock_guard<TMonitor> guard(r.monitor);
             if (r.serving) r.monitor.NotifyAll();
             else wake = r.wake;
         }
-        r.lastCall = &pending;
-        ++r.callsMade;
+        if (wake) wake();
     }
-    if (wake) wake();
     pending.Wait();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 
 bool TThread::CheckSynchronize() {
     if (!OnMainThread()) return false;
-    Registry &r = TheRegistry();
-    SyncCall *pending = nullptr;
-    {
-        std::lock_guard<TMonitor> guard(r.monitor);
-        pending = std::exchange(r.firstCall, nullptr);
-        r.lastCall = nullptr;
-    }
+    SyncCall *pending = TheRegistry().calls.TakeAll();
     if (!pending) return false;
     do {
         SyncCall *next = pending->next;  // read first: the caller may go as soon as its call finishes
@@ -336,9 +358,7 @@ void TThread::SetWakeMainThread(std::function<void()> wake) {
 }
 
 long TThread::SynchronizeCalls() {
-    Registry &r = TheRegistry();
-    std::lock_guard<TMonitor> guard(r.monitor);
-    return r.callsMade;
+    return TheRegistry().callsMade.load(std::memory_order_relaxed);
 }
 
 void TThread::TerminateAndWaitForAll() {
