@@ -25,7 +25,7 @@ thread_local TMonitor SynchronizeWaiter;
 
 // One Synchronize call, on its caller's stack, queued in the registry until the main thread runs it.
 struct SyncCall {
-    explicit SyncCall(const std::function<void()> &c) : call(&c) {}
+    SyncCall(const void *c, void (*r)(const void *)) : call(c), run(r) {}
 
     // Finishing one call wakes that caller alone.
     void Finish(std::exception_ptr raised) {
@@ -39,7 +39,8 @@ struct SyncCall {
         waiter.Wait(guard, [this] { return done; });
     }
 
-    const std::function<void()> *call;
+    const void *call;  // the caller's callable, and how to run it
+    void (*run)(const void *);
     SyncCall *next = nullptr;             // its neighbour in the CallQueue
     TMonitor &waiter = SynchronizeWaiter;  // the caller's; guards error and done
     std::exception_ptr error;
@@ -310,13 +311,13 @@ void TThread::ThreadMain(TThread *self) {
     r.monitor.NotifyAll();
 }
 
-void TThread::Synchronize(const std::function<void()> &call) {
+void TThread::HandToMainThread(const void *call, void (*run)(const void *)) {
     if (OnMainThread()) {
-        call();
+        run(call);
         return;
     }
     Registry &r = TheRegistry();
-    SyncCall pending(call);
+    SyncCall pending(call, run);
     r.callsMade.fetch_add(1, std::memory_order_relaxed);
     // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
     // A main thread asleep on the registry is woken there, its message loop left alone.
@@ -341,7 +342,7 @@ bool TThread::CheckSynchronize() {
         SyncCall *next = pending->next;  // read first: the caller may go as soon as its call finishes
         std::exception_ptr raised;
         try {
-            (*pending->call)();
+            pending->run(pending->call);
         } catch (...) {
             raised = std::current_exception();
         }
