@@ -2,91 +2,21 @@
 
 #include "Exception.h"
 #include "FaultInjection.h"
+#include "TMonitor.h"
+#include "TSynchronizer.h"
+#include "TThreadRegistry.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <mutex>
-#include <set>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
 // Set by operator new, taken by the TThread constructor of the object built in that block.
 thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
-
-struct SyncCall {
-    explicit SyncCall(const std::function<void()> &c) : call(&c) {}
-
-    // The caller's own wait: finishing one call wakes that caller alone.
-    void Finish(std::exception_ptr raised) {
-        std::lock_guard<std::mutex> guard(lock);
-        error = std::move(raised);
-        done = true;
-        finished.notify_one();  // under the lock: once it is released the caller may be gone
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> guard(lock);
-        finished.wait(guard, [this] { return done; });
-    }
-
-    const std::function<void()> *call;
-    std::mutex lock;  // guards error and done
-    std::condition_variable finished;
-    std::exception_ptr error;
-    bool done = false;
-};
-
-struct Registry {
-    const std::thread::id mainThread = std::this_thread::get_id();
-    std::mutex lock;                   // guards every field below
-    std::condition_variable changed;   // a thread has ended, or a Synchronize call waits
-    std::set<TThread *> live;          // threads whose OS thread may still run Execute
-    int running = 0;                   // OS threads not yet out of ThreadMain
-    bool stopping = false;             // TerminateAndWaitForAll is under way: new threads are born terminated
-    std::vector<std::thread> ended;    // threads of objects that freed themselves, to be joined
-    std::deque<SyncCall *> calls;      // Synchronize calls waiting for the main thread
-    long callsMade = 0;                // Synchronize calls handed over since the start
-    std::function<void()> wake;
-};
-
-// Made on first use, on the main thread (the program-wide objects make the first thread), and
-// never destroyed: threads may still be leaving ThreadMain while the process exits.
-Registry &TheRegistry() {
-    static Registry *registry = new Registry;
-    return *registry;
-}
-
-bool OnMainThread() { return std::this_thread::get_id() == TheRegistry().mainThread; }
-
-void JoinEnded() {
-    Registry &r = TheRegistry();
-    std::vector<std::thread> ended;
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        ended.swap(r.ended);
-    }
-    for (std::thread &thread : ended) thread.join();
-}
-
-// On the main thread: serves Synchronize calls until `done` (read under the registry's lock) holds.
-void ServeSynchronizeUntil(const std::function<bool()> &done) {
-    Registry &r = TheRegistry();
-    std::unique_lock<std::mutex> lock(r.lock);
-    while (!done()) {
-        if (!r.calls.empty()) {
-            lock.unlock();
-            TThread::CheckSynchronize();
-            lock.lock();
-            continue;
-        }
-        r.changed.wait(lock);
-    }
-}
 
 void Report(const std::exception_ptr &fatal) {
     const char *what = "an exception of unknown type";
@@ -109,8 +39,7 @@ void Report(const std::exception_ptr &fatal) {
 struct TThread::Control {
     enum class Phase { Suspended, Running, Finished };
 
-    std::mutex lock;                   // guards phase, runExecute, fatal
-    std::condition_variable changed;
+    TMonitor monitor;                  // guards phase, runExecute, fatal; notified when phase changes
     Phase phase = Phase::Suspended;
     bool runExecute = false;
     std::exception_ptr fatal;
@@ -150,7 +79,7 @@ TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
             throw Exception("A thread that starts running must be made with new");
     }
 
-    JoinEnded();
+    TThreadRegistry::Instance().JoinEnded();
     FaultInjection::Hit(FaultInjection::Point::ThreadCreate);
     try {
         control_->thread = std::thread(&TThread::ThreadMain, this);
@@ -158,13 +87,7 @@ TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
         throw Exception(AnsiString("Cannot create a thread: ") + e.what());
     }
 
-    Registry &r = TheRegistry();
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.live.insert(this);
-        ++r.running;
-        if (r.stopping) Terminated.value_ = true;
-    }
+    if (TThreadRegistry::Instance().Enter(this)) Terminated.value_ = true;
     if (start) {
         start->thread_ = this;
         control_->starter = start;
@@ -177,9 +100,7 @@ TThread::~TThread() {
 
     if (c.thread.get_id() == std::this_thread::get_id()) {
         // Freeing itself after Execute: a thread cannot join itself, so it leaves that to others.
-        Registry &r = TheRegistry();
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.ended.push_back(std::move(c.thread));
+        TThreadRegistry::Instance().JoinLater(std::move(c.thread));
         return;
     }
     // Deleted by its owner. Derived members are gone already, so an owner that deletes a running
@@ -187,17 +108,17 @@ TThread::~TThread() {
     FreeOnTerminate = false;
     Terminate();
     Start(false);
-    std::unique_lock<std::mutex> lock(c.lock);
-    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    std::unique_lock<TMonitor> lock(c.monitor);
+    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
 }
 
 void TThread::Start(bool runExecute) {
     Control &c = *control_;
-    std::lock_guard<std::mutex> guard(c.lock);
+    std::lock_guard<TMonitor> guard(c.monitor);
     if (c.phase != Control::Phase::Suspended) return;
     c.phase = Control::Phase::Running;
     c.runExecute = runExecute;
-    c.changed.notify_all();
+    c.monitor.NotifyAll();
 }
 
 void TThread::Resume() { Start(true); }
@@ -207,22 +128,22 @@ void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_rele
 void TThread::WaitFor() {
     Control &c = *control_;
     const auto finished = [&c] {
-        std::lock_guard<std::mutex> guard(c.lock);
+        std::lock_guard<TMonitor> guard(c.monitor);
         if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
         return c.phase == Control::Phase::Finished;
     };
-    if (OnMainThread()) {
+    if (TThreadRegistry::Instance().OnMainThread()) {
         // The thread may be waiting in Synchronize for this very thread.
-        ServeSynchronizeUntil(finished);
+        TSynchronizer::Instance().ServeUntil(finished);
         return;
     }
-    std::unique_lock<std::mutex> lock(c.lock);
+    std::unique_lock<TMonitor> lock(c.monitor);
     if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-    c.changed.wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
 }
 
 std::exception_ptr TThread::FatalException() const {
-    std::lock_guard<std::mutex> guard(control_->lock);
+    std::lock_guard<TMonitor> guard(control_->monitor);
     return control_->fatal;
 }
 
@@ -230,8 +151,8 @@ void TThread::ThreadMain(TThread *self) {
     Control &c = *self->control_;
     bool run = false;
     {
-        std::unique_lock<std::mutex> lock(c.lock);
-        c.changed.wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
+        std::unique_lock<TMonitor> lock(c.monitor);
+        c.monitor.Wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
         run = c.runExecute;
     }
 
@@ -247,97 +168,47 @@ void TThread::ThreadMain(TThread *self) {
     }
     const bool freeSelf = self->FreeOnTerminate.load();
 
-    Registry &r = TheRegistry();
+    TThreadRegistry &registry = TThreadRegistry::Instance();
+    // Before the object can go, as TerminateAndWaitForAll walks the live threads. An object that
+    // stays may be deleted as soon as it is Finished, so its OS thread is handed over now.
+    registry.Leave(self, freeSelf ? std::thread() : std::move(c.thread));
     {
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.live.erase(self);  // before the object can go: TerminateAndWaitForAll walks this set
-        // An object that stays may be deleted as soon as it is Finished: hand the OS thread over.
-        if (!freeSelf) r.ended.push_back(std::move(c.thread));
-    }
-    {
-        std::lock_guard<std::mutex> guard(c.lock);
+        std::lock_guard<TMonitor> guard(c.monitor);
         c.fatal = fatal;
         c.phase = Control::Phase::Finished;
-        c.changed.notify_all();
+        c.monitor.NotifyAll();
     }
     // From here an owner may delete a thread that does not free itself; nothing below touches it.
     if (freeSelf) delete self;
 
-    std::lock_guard<std::mutex> guard(r.lock);
-    --r.running;
-    r.changed.notify_all();
+    registry.Exited();
+    TSynchronizer::Instance().Changed();
 }
 
-void TThread::Synchronize(const std::function<void()> &call) {
-    if (OnMainThread()) {
-        call();
-        return;
-    }
-    Registry &r = TheRegistry();
-    SyncCall pending(call);
-    std::function<void()> wake;
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
-        if (r.calls.empty()) wake = r.wake;
-        r.calls.push_back(&pending);
-        ++r.callsMade;
-        r.changed.notify_all();
-    }
-    if (wake) wake();
-    pending.Wait();
-    if (pending.error) std::rethrow_exception(pending.error);
+void TThread::HandToMainThread(const void *call, void (*run)(const void *)) {
+    if (TThreadRegistry::Instance().OnMainThread()) run(call);
+    else TSynchronizer::Instance().Hand(call, run);
 }
 
 bool TThread::CheckSynchronize() {
-    if (!OnMainThread()) return false;
-    Registry &r = TheRegistry();
-    std::deque<SyncCall *> calls;
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        calls.swap(r.calls);
-    }
-    if (calls.empty()) return false;
-    for (SyncCall *pending : calls) {
-        std::exception_ptr raised;
-        try {
-            (*pending->call)();
-        } catch (...) {
-            raised = std::current_exception();
-        }
-        pending->Finish(std::move(raised));  // the caller may go at once, and its call with it
-    }
-    return true;
+    return TThreadRegistry::Instance().OnMainThread() && TSynchronizer::Instance().RunWaiting();
 }
 
-void TThread::SetWakeMainThread(std::function<void()> wake) {
-    Registry &r = TheRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.wake = std::move(wake);
-}
+void TThread::SetWakeMainThread(std::function<void()> wake) { TSynchronizer::Instance().SetWake(std::move(wake)); }
 
-long TThread::SynchronizeCalls() {
-    Registry &r = TheRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    return r.callsMade;
-}
+long TThread::SynchronizeCalls() { return TSynchronizer::Instance().CallsMade(); }
 
 void TThread::TerminateAndWaitForAll() {
-    Registry &r = TheRegistry();
+    TThreadRegistry &registry = TThreadRegistry::Instance();
     // Order matters. First every thread is told to stop, so that none begins another pass, and
     // suspended threads are started with nothing to run, since they could never end otherwise.
     // Then the main thread waits for all of them while serving their Synchronize calls: a thread
     // blocked in one can only end after its call has run here. Last, self-freed threads are joined.
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.stopping = true;
-        for (TThread *thread : r.live) {
-            thread->Terminate();
-            thread->Start(false);
-        }
-    }
-    ServeSynchronizeUntil([&r] { return r.running == 0; });
-    JoinEnded();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.stopping = false;  // all have ended: threads made from now on run as usual
+    registry.StopAll([](TThread &thread) {
+        thread.Terminate();
+        thread.Start(false);
+    });
+    TSynchronizer::Instance().ServeUntil([&registry] { return registry.Running() == 0; });
+    registry.JoinEnded();
+    registry.EndStopping();
 }

@@ -55,7 +55,10 @@ public:
 
     // Runs `call` on the main thread and returns once it has run there; an exception it raises is
     // raised again in the caller. On the main thread, runs it at once.
-    static void Synchronize(const std::function<void()> &call);
+    template <class Call>
+    static void Synchronize(const Call &call) {
+        HandToMainThread(&call, [](const void *handed) { (*static_cast<const Call *>(handed))(); });
+    }
     // On the main thread: runs the calls that other threads wait on. Returns whether it ran any.
     static bool CheckSynchronize();
     // The window's backend sets this to be told (on the calling thread) that a call now waits.
@@ -81,6 +84,10 @@ protected:
     TTerminatedFlag Terminated;
 
 private:
+    // What Synchronize does, given the caller's own callable and how to run it: a worker hands over
+    // a call for every line it shows, so none of them may cost an allocation.
+    static void HandToMainThread(const void *call, void (*run)(const void *));
+
     struct Control;
     static void ThreadMain(TThread *self);
     void Start(bool runExecute);

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -141,6 +143,79 @@ TEST_F(TThreadTest, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     thread.WaitFor();  // on the main thread, serves the calls while it waits
     EXPECT_EQ(ranOn, mainThread);
     EXPECT_TRUE(raised);
+}
+
+TEST_F(TThreadTest, ManyThreadsHandingOffAtOnceEachGetTheirOwnOutcome) {
+    // Each thread hands calls over one after another; every call sets its caller's own number or
+    // raises it, and a call that comes back to the wrong caller, or before it ran, is a mix-up.
+    // The main thread serves first while it waits for one thread, then as a message loop does:
+    // woken by the wake-up, it runs what waits. A call whose wake-up is lost hangs its thread.
+    struct Loop {
+        std::mutex lock;  // guards woken and ended
+        std::condition_variable changed;
+        bool woken = false;
+        int ended = 0;
+    } loop;
+    class HandsOff : public TThread {
+    public:
+        HandsOff(Loop &loop, int id) : TThread(true), loop_(loop), id_(id) {}
+        int MixUps = 0;  // read once the thread has ended
+
+    protected:
+        void Execute() override {
+            for (int k = 0; k < 300; ++k) {
+                const bool raise = k % 3 == 0;
+                const std::string mine = std::to_string(id_) + ":" + std::to_string(k);
+                std::string outcome;
+                try {
+                    TThread::Synchronize([&] {
+                        if (raise) throw std::runtime_error(mine);
+                        outcome = mine;
+                    });
+                } catch (const std::runtime_error &e) {
+                    outcome = raise ? e.what() : "";
+                }
+                if (outcome != mine) ++MixUps;
+            }
+            std::lock_guard<std::mutex> guard(loop_.lock);
+            ++loop_.ended;
+            loop_.changed.notify_all();
+        }
+
+    private:
+        Loop &loop_;
+        const int id_;
+    };
+    struct WakeCleared {
+        ~WakeCleared() { TThread::SetWakeMainThread(nullptr); }
+    } clearAtEnd;
+    TThread::SetWakeMainThread([&loop] {
+        std::lock_guard<std::mutex> guard(loop.lock);
+        loop.woken = true;
+        loop.changed.notify_all();
+    });
+
+    constexpr int Threads = 16;
+    std::vector<std::unique_ptr<HandsOff>> threads;
+    for (int id = 0; id < Threads; ++id) threads.push_back(std::make_unique<HandsOff>(loop, id));
+    for (auto &thread : threads) thread->Resume();
+
+    threads.front()->WaitFor();
+    std::unique_lock<std::mutex> guard(loop.lock);
+    while (loop.ended < Threads) {
+        ASSERT_TRUE(WaitUntil(guard, loop.changed, [&] { return loop.woken || loop.ended == Threads; }))
+            << "a call waits for the main thread, which was never woken";
+        loop.woken = false;
+        guard.unlock();
+        TThread::CheckSynchronize();
+        guard.lock();
+    }
+    guard.unlock();
+
+    for (auto &thread : threads) {
+        thread->WaitFor();
+        EXPECT_EQ(thread->MixUps, 0);
+    }
 }
 
 TEST_F(TThreadTest, TerminateAndWaitForAllEndsEveryKindOfThread) {

@@ -1,0 +1,66 @@
+#include "TThreadRegistry.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Made here at the latest, during static initialisation: the main thread is the one that runs it.
+[[maybe_unused]] const TThreadRegistry &MadeAtStart = TThreadRegistry::Instance();
+
+}  // namespace
+
+TThreadRegistry &TThreadRegistry::Instance() {
+    static TThreadRegistry *registry = new TThreadRegistry;
+    return *registry;
+}
+
+TThreadRegistry::TThreadRegistry() : mainThread_(std::this_thread::get_id()) {}
+
+bool TThreadRegistry::Enter(TThread *thread) {
+    std::lock_guard<TMonitor> guard(monitor_);
+    live_.insert(thread);
+    ++running_;
+    return stopping_;
+}
+
+void TThreadRegistry::Leave(TThread *thread, std::thread osThread) {
+    std::lock_guard<TMonitor> guard(monitor_);
+    live_.erase(thread);
+    if (osThread.joinable()) ended_.push_back(std::move(osThread));
+}
+
+void TThreadRegistry::JoinLater(std::thread osThread) {
+    std::lock_guard<TMonitor> guard(monitor_);
+    ended_.push_back(std::move(osThread));
+}
+
+void TThreadRegistry::Exited() {
+    std::lock_guard<TMonitor> guard(monitor_);
+    --running_;
+}
+
+int TThreadRegistry::Running() {
+    std::lock_guard<TMonitor> guard(monitor_);
+    return running_;
+}
+
+void TThreadRegistry::JoinEnded() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard<TMonitor> guard(monitor_);
+        ended.swap(ended_);
+    }
+    for (std::thread &thread : ended) thread.join();
+}
+
+void TThreadRegistry::StopAll(const std::function<void(TThread &)> &stop) {
+    std::lock_guard<TMonitor> guard(monitor_);
+    stopping_ = true;
+    for (TThread *thread : live_) stop(*thread);
+}
+
+void TThreadRegistry::EndStopping() {
+    std::lock_guard<TMonitor> guard(monitor_);
+    stopping_ = false;
+}
