@@ -30,3 +30,12 @@ TEST(AnsiString, KeepsEveryByte) {
     EXPECT_EQ(text.ToStdString(), std::string(bytes, 4));
     EXPECT_EQ(AnsiString("ab") + AnsiString("cd"), AnsiString("abcd"));
 }
+
+TEST(AnsiString, AppendingToACopyLeavesTheOriginalAlone) {
+    const AnsiString original("[#3] The Thread has number ");
+    AnsiString copy = original;
+    copy += "17";
+    EXPECT_STREQ(copy.c_str(), "[#3] The Thread has number 17");
+    EXPECT_EQ(copy.Length(), original.Length() + 2);
+    EXPECT_STREQ(original.c_str(), "[#3] The Thread has number ");
+}
