@@ -4,6 +4,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +16,20 @@ namespace {
 __attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // takes fd
+}
+
+// Before any thread is made: every click adds ten threads that need little stack, and with the
+// system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, some 40 MB
+// of address space a thread, which a limit on it soon runs out of.
+__attribute__((constructor(101))) void MakeThreadsSmall() {
+    constexpr std::size_t StackBytes = 256 * 1024;
+    pthread_attr_t small;
+    if (pthread_getattr_default_np(&small) == 0) {
+        pthread_attr_setstacksize(&small, StackBytes);
+        pthread_setattr_default_np(&small);
+        pthread_attr_destroy(&small);
+    }
+    mallopt(M_ARENA_MAX, 2);
 }
 
 }  // namespace

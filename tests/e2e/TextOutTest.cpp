@@ -161,6 +161,22 @@ TEST_F(TextOut, UnderAWindowManagerTheWholeWindowHasTheFormsSize) {
     EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
+// Threads cost little address space: ten clicks of each button, 200 workers at once, fit a
+// 3 GB limit on it, and every line arrives.
+TEST_F(TextOut, TenClicksOfEachFitALimitOnAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
+#endif
+    Start("ulimit -v 3000000 && exec \"$1\"");
+    for (int i = 0; i < 10; ++i) {
+        ClickSmart();
+        ClickCrazy();
+    }
+    WaitForLogLines(10 * 10010);
+    EXPECT_EQ(Close(), std::optional<int>(0));
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 10), "");
+}
+
 TEST_F(TextOut, AnUnopenableLogIsSurvived) {
     std::filesystem::create_directory(dir.Path() / "Log.txt");
     Start();

@@ -4,9 +4,10 @@
 # and what the run left. "smart": Log.txt holds the 10,010 lines, CR LF each, every worker in order.
 # "crazy": the text box, read from outside with WM_GETTEXT, holds "Memo1" and then the same lines.
 # "session": the session ends mid "Smart Text Out" run; the program ends with 0 and Log.txt holds
-# whole lines, each worker's in order.
+# whole lines, each worker's in order. "storm": 100 quick clicks of each button, 2,000 workers at
+# once; Log.txt holds the 100 Smart clicks' lines, every worker in order, and the close ends with 0.
 #
-#     run-textout.sh smart|crazy|session textout.exe TextBoxProbe.exe
+#     run-textout.sh smart|crazy|session|storm textout.exe TextBoxProbe.exe
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,12 +17,34 @@ start_session 1024x768
 mkdir "$scratch/run"
 start_program "$scratch/run" "$textout"
 
+# position CAPTION: the screen position of the button's middle
+position() {
+    local at
+    at=$(wine "$probe" buttons | tr -d '\r' | awk -v c="$1" 'index($0, c) == 1 { print $(NF - 1), $NF }')
+    [ -n "$at" ] || fail "no button '$1'"
+    echo "$at"
+}
+
+if [ "$path" = storm ]; then
+    for caption in "Smart Text Out" "Crazy Text Out"; do
+        xdotool mousemove $(position "$caption")
+        xdotool click --repeat 100 --delay 5 1
+    done
+    log=$scratch/run/Log.txt
+    for _ in $(seq 600); do
+        [ "$(grep -c $'\r$' "$log")" = 1001000 ] && break
+        sleep 0.5
+    done
+    close_program
+    awk -v clicks=100 -f "$here/check-lines.awk" "$log" || fail "Log.txt"
+    echo "passed: $path"
+    exit 0
+fi
+
 caption="Smart Text Out"
 [ "$path" = crazy ] && caption="Crazy Text Out"
-position=$(wine "$probe" buttons | tr -d '\r' | awk -v c="$caption" 'index($0, c) == 1 { print $(NF - 1), $NF }')
-[ -n "$position" ] || fail "no button '$caption'"
 start=$(date +%s)
-xdotool mousemove $position click 1
+xdotool mousemove $(position "$caption") click 1
 
 if [ "$path" = session ]; then
     for _ in $(seq 600); do
