@@ -38,6 +38,19 @@ public:
     TScrollStyle ScrollBars() const;
     bool WordWrap() const;
 
+    // On the window's thread. The caret and the selection, in characters of the text as
+    // Lines->Text has it (CR LF, two characters, after every line): the selection runs from
+    // SelStart for SelLength characters. Setting SelStart puts the caret there and selects
+    // nothing; setting SelLength selects from SelStart.
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    // On the window's thread. The first line in view, counting lines as the box shows them (a
+    // wrapped line as several); setting it scrolls as near to that as the text allows.
+    int TopLine() const;
+    void SetTopLine(int line);
+
 private:
     // The backend's halves of TLines, on the window's thread.
     int AppendOnWindowThread(const char *text);

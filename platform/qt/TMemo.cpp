@@ -1,6 +1,7 @@
 #include "TMemo.h"
 
 #include "Peer.h"
+#include "TPendingText.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -8,63 +9,62 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The text box's widget. Additions are gathered and put into the document once a frame: one
-// layout and one repaint however many additions arrive, from however many threads. One pass of the
-// event loop puts in at most FrameLines lines, so that a huge batch never holds the window up for
-// long; the rest follows in the next passes. Readers see the gathered additions as if they were
-// in already.
+// layout and one repaint however many additions arrive, from however many threads; a backlog goes
+// in over several passes of the event loop, each within the pending text's budget. Readers see the
+// gathered additions as if they were in already.
 class MemoEdit : public QPlainTextEdit {
 public:
     static constexpr int FrameMs = 33;  // 30 repaints a second at most: each one costs the window several ms
-    static constexpr int FrameLines = 2000;
 
-    explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {
+    explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent), pending_("\n") {
         setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
         setTabChangesFocus(true);  // Tab moves on to the next control, as in a dialog
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         frame_.setSingleShot(true);
         QObject::connect(&frame_, &QTimer::timeout, this, [this] {
-            Flush(FrameLines);
-            if (pendingLines_ > 0) frame_.start(0);  // the rest of a backlog: after whatever else waits
+            if (pending_.PutPass(put_)) frame_.start(0);  // the rest of a backlog: after whatever else waits
         });
     }
 
     void Append(const char *bytes) {
-        const QString text = QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (pendingLines_ > 0) pending_ += QLatin1Char('\n');
-        pending_ += text;
-        pendingLines_ += 1 + static_cast<int>(text.count(QLatin1Char('\n')));
+        pending_.Add(bytes);
         if (!frame_.isActive()) frame_.start(FrameMs);
     }
 
-    // Puts up to `maxLines` gathered lines into the document, or all of them when negative.
-    void Flush(int maxLines = -1) {
-        if (pendingLines_ == 0) return;
-        qsizetype cut = pending_.size();
-        int lines = pendingLines_;
-        if (maxLines >= 0 && pendingLines_ > maxLines) {
-            cut = -1;
-            for (int i = 0; i < maxLines; ++i) cut = pending_.indexOf(QLatin1Char('\n'), cut + 1);
-            lines = maxLines;
-        }
-        appendPlainText(pending_.left(cut));  // keeps the view at the end only if it was there
-        pending_.remove(0, cut < pending_.size() ? cut + 1 : cut);
-        pendingLines_ -= lines;
-    }
+    void Flush() { pending_.PutAll(put_); }
 
     void Replace(const QString &text) {
-        pending_.clear();
-        pendingLines_ = 0;
+        pending_.Clear();
         setPlainText(text);
     }
 
-    int Count() const { return (document()->isEmpty() ? 0 : document()->blockCount()) + pendingLines_; }
+    int Count() const { return (document()->isEmpty() ? 0 : document()->blockCount()) + pending_.Lines(); }
 
 private:
-    QString pending_;       // additions not yet in the document, in order, one line break between
-    int pendingLines_ = 0;  // the lines in pending_
+    // Puts lines after the last one, leaving the user's caret and selection where they were, and
+    // the view too unless it was at the end, where it stays.
+    void Put(const std::string &text) {
+        QScrollBar *bar = verticalScrollBar();
+        const int top = bar->value();
+        const bool atEnd = top >= bar->maximum();
+        const int anchor = textCursor().anchor(), position = textCursor().position();
+        appendPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        if (textCursor().anchor() != anchor || textCursor().position() != position) {
+            QTextCursor user(document());
+            user.setPosition(anchor);
+            user.setPosition(position, QTextCursor::KeepAnchor);
+            setTextCursor(user);
+        }
+        bar->setValue(atEnd ? bar->maximum() : top);
+    }
+
+    TPendingText pending_;
+    const TPendingText::Put put_ = [this](const std::string &text, int) { Put(text); };
     QTimer frame_;
 };
 
@@ -118,3 +118,55 @@ TScrollStyle TMemo::ScrollBars() const {
 }
 
 bool TMemo::WordWrap() const { return EditOf(*this)->lineWrapMode() == QPlainTextEdit::WidgetWidth; }
+
+namespace {
+
+// Positions in the text as Lines->Text has it, with CR LF after every line, and in the document,
+// where a line break is one character: each line before a position adds one.
+int TextPosition(const QTextDocument *document, int position) {
+    return position + document->findBlock(position).blockNumber();
+}
+
+int DocumentPosition(const QTextDocument *document, int position) {
+    int low = 0, high = document->blockCount() - 1;  // the last line that starts at `position` or before
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (document->findBlockByNumber(middle).position() + middle <= position) low = middle;
+        else high = middle - 1;
+    }
+    const QTextBlock line = document->findBlockByNumber(low);
+    return std::clamp(position - low, line.position(), line.position() + line.length() - 1);  // not inside its CR LF
+}
+
+// Selects from `anchor` to `position`, each kept inside the text.
+void Select(QPlainTextEdit *edit, int anchor, int position) {
+    const QTextDocument *document = edit->document();
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(DocumentPosition(document, std::max(anchor, 0)));
+    cursor.setPosition(DocumentPosition(document, std::max(position, 0)), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+}  // namespace
+
+int TMemo::SelStart() const {
+    const MemoEdit *edit = EditOf(*this);
+    return TextPosition(edit->document(), edit->textCursor().selectionStart());
+}
+
+void TMemo::SetSelStart(int start) { Select(EditOf(*this), start, start); }
+
+int TMemo::SelLength() const {
+    const MemoEdit *edit = EditOf(*this);
+    const QTextCursor cursor = edit->textCursor();
+    return TextPosition(edit->document(), cursor.selectionEnd()) - TextPosition(edit->document(), cursor.selectionStart());
+}
+
+void TMemo::SetSelLength(int length) {
+    const int start = SelStart();
+    Select(EditOf(*this), start, start + length);
+}
+
+int TMemo::TopLine() const { return EditOf(*this)->verticalScrollBar()->value(); }
+
+void TMemo::SetTopLine(int line) { EditOf(*this)->verticalScrollBar()->setValue(line); }

@@ -1,58 +1,94 @@
 #include "TMemo.h"
 
 #include "Peer.h"
+#include "TPendingText.h"
 
 #include <string>
 
 namespace {
 
-// The text box's additions, gathered and put into the control once a frame: one replacement and
-// one redraw however many additions arrive. A pass puts in at most FrameLines lines.
-struct Gathered {
+// The text box is the system's EDIT control. Under Wine a rich edit control costs less for a put
+// of a few lines (2 ms to EDIT's 17 to 30), but about 6.5 KB of memory a line: a 32-bit process runs
+// out near 280,000 lines, where EDIT holds a million in about 60 MB.
+//
+// Additions are gathered and put in once a frame, a backlog in passes within the pending text's
+// budget, at the timer's shortest period, which the system serves after input and painting.
+struct Feed {
     static constexpr UINT FrameMs = 33;
-    static constexpr int FrameLines = 2000;
+    static constexpr UINT_PTR Timer = 1;
 
-    int lines = 0;         // lines in the control
-    std::string pending;   // additions not yet in it, in order, CR LF between them
-    int pendingLines = 0;
+    TPendingText pending{"\r\n"};
+    int lines = 0;  // in the control, counted again when the user has changed its text
     bool timing = false;
+    WNDPROC control = nullptr;  // the control's own window procedure
 };
 
-Gathered &GatheredOf(HWND edit) { return *reinterpret_cast<Gathered *>(GetWindowLongPtrA(edit, GWLP_USERDATA)); }
+Feed &FeedOf(HWND box) { return *reinterpret_cast<Feed *>(GetWindowLongPtrA(box, GWLP_USERDATA)); }
 
-int LineBreaks(const std::string &text) {
-    int count = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++count;
-    return count;
+// The lines in the control. Its own count is of the lines it shows, wrapped ones too; the lines
+// it holds are counted here, again from its text whenever the user has changed that.
+int ControlLines(HWND box) {
+    Feed &feed = FeedOf(box);
+    if (SendMessageA(box, EM_GETMODIFY, 0, 0)) {
+        const std::string text = WindowText(box);
+        feed.lines = text.empty() ? 0 : 1;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++feed.lines;
+        SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+    }
+    return feed.lines;
 }
 
-void Flush(HWND edit, int maxLines) {
-    Gathered &g = GatheredOf(edit);
-    if (g.pendingLines == 0) return;
-    std::size_t cut = g.pending.size();
-    int lines = g.pendingLines;
-    if (maxLines >= 0 && g.pendingLines > maxLines) {
-        cut = 0;
-        for (int i = 0; i < maxLines; ++i) cut = g.pending.find("\r\n", i == 0 ? 0 : cut + 2);
-        lines = maxLines;
-    }
-    // One addition starts on a new line after the current last one.
-    const std::string text = (g.lines > 0 ? "\r\n" : "") + g.pending.substr(0, cut);
-    const int end = GetWindowTextLengthA(edit);
-    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    g.pending.erase(0, cut < g.pending.size() ? cut + 2 : cut);
-    g.lines += lines;
-    g.pendingLines -= lines;
+bool ViewAtEnd(HWND box) {
+    SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(box, SB_VERT, &bar)) return true;
+    return bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
 }
 
-void CALLBACK OnFrame(HWND edit, UINT, UINT_PTR id, DWORD) {
-    Flush(edit, Gathered::FrameLines);
-    Gathered &g = GatheredOf(edit);
-    if (g.pendingLines == 0) {
-        KillTimer(edit, id);
-        g.timing = false;
+LRESULT FirstVisibleLine(HWND box) { return SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0); }
+
+// Puts lines after the last one, leaving the user's caret and selection where they were, and the
+// view too unless it was at the end, where it stays; the screen shows none of the moves between.
+void Put(HWND box, const std::string &text, int lines) {
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT top = FirstVisibleLine(box);
+    const bool atEnd = ViewAtEnd(box);
+    const int before = ControlLines(box);
+    const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);  // kept at hand; the ANSI length is a scan
+
+    SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(((before > 0 ? "\r\n" : "") + text).c_str()));
+    SendMessageA(box, EM_SETSEL, start, static_cast<LPARAM>(end));
+    const LRESULT scroll = atEnd ? SendMessageA(box, EM_GETLINECOUNT, 0, 0) : top - FirstVisibleLine(box);
+    SendMessageA(box, EM_LINESCROLL, 0, scroll);
+    SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+    FeedOf(box).lines = before + lines;
+    SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
+    Feed &feed = FeedOf(box);
+    if (feed.pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
+        SetTimer(box, Feed::Timer, USER_TIMER_MINIMUM, OnFrame);
+    } else {
+        KillTimer(box, Feed::Timer);
+        feed.timing = false;
     }
+}
+
+// A thumb drag reaches the control with its position in 16 bits, which beyond 32,767 lines lands
+// on the wrong line; the scroll bar itself knows the whole position.
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL && (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)) {
+        SCROLLINFO bar{sizeof bar, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (GetScrollInfo(box, SB_VERT, &bar)) {
+            SendMessageA(box, EM_LINESCROLL, 0, bar.nTrackPos - FirstVisibleLine(box));
+            return 0;
+        }
+    }
+    return CallWindowProcA(FeedOf(box).control, box, message, wParam, lParam);
 }
 
 }  // namespace
@@ -60,50 +96,50 @@ void CALLBACK OnFrame(HWND edit, UINT, UINT_PTR id, DWORD) {
 TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this) {
     peer_->hwnd = CreateChild(Owner, "EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                               WS_EX_CLIENTEDGE);
-    // An edit control stops at 30,000 characters unless told otherwise.
-    SendMessageA(peer_->hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Gathered));
+    HWND box = peer_->hwnd;
+    SendMessageA(box, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // 30,000 characters otherwise
+    auto *feed = new Feed;
+    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(feed));
+    feed->control = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc)));
 }
 
 TMemo::~TMemo() {
-    KillTimer(peer_->hwnd, 1);
-    delete &GatheredOf(peer_->hwnd);
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
+    HWND box = peer_->hwnd;
+    KillTimer(box, Feed::Timer);
+    Feed *feed = &FeedOf(box);
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(feed->control));
+    SetWindowLongPtrA(box, GWLP_USERDATA, 0);
+    delete feed;
 }
 
 int TMemo::AppendOnWindowThread(const char *text) {
-    Gathered &g = GatheredOf(peer_->hwnd);
+    Feed &feed = FeedOf(peer_->hwnd);
     const int index = CountOnWindowThread();
-    const std::string addition(text);
-    if (g.pendingLines > 0) g.pending += "\r\n";
-    g.pending += addition;
-    g.pendingLines += 1 + LineBreaks(addition);
-    if (!g.timing) {
-        SetTimer(peer_->hwnd, 1, Gathered::FrameMs, OnFrame);
-        g.timing = true;
+    feed.pending.Add(text);
+    if (!feed.timing) {
+        SetTimer(peer_->hwnd, Feed::Timer, Feed::FrameMs, OnFrame);
+        feed.timing = true;
     }
     return index;
 }
 
 void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
-    Gathered &g = GatheredOf(peer_->hwnd);
+    Feed &feed = FeedOf(peer_->hwnd);
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
-    g.pending.clear();
-    g.pendingLines = 0;
-    g.lines = static_cast<int>(lines.size());
+    feed.pending.Clear();
     SetWindowTextA(peer_->hwnd, text.c_str());
+    SendMessageA(peer_->hwnd, EM_SETMODIFY, FALSE, 0);
+    feed.lines = static_cast<int>(lines.size());
 }
 
-int TMemo::CountOnWindowThread() const {
-    const Gathered &g = GatheredOf(peer_->hwnd);
-    return g.lines + g.pendingLines;
-}
+int TMemo::CountOnWindowThread() const { return ControlLines(peer_->hwnd) + FeedOf(peer_->hwnd).pending.Lines(); }
 
 AnsiString TMemo::TextOnWindowThread() const {
-    Flush(peer_->hwnd, -1);
-    const std::string text = WindowText(peer_->hwnd);
-    return GatheredOf(peer_->hwnd).lines > 0 ? text + "\r\n" : text;
+    HWND box = peer_->hwnd;
+    FeedOf(box).pending.PutAll([box](const std::string &text, int lines) { Put(box, text, lines); });
+    const std::string text = WindowText(box);
+    return ControlLines(box) > 0 ? text + "\r\n" : text;
 }
 
 void TMemo::SetScrollBars(TScrollStyle style) {
@@ -121,3 +157,26 @@ TScrollStyle TMemo::ScrollBars() const {
 }
 
 bool TMemo::WordWrap() const { return !(GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & ES_AUTOHSCROLL); }
+
+int TMemo::SelStart() const {
+    DWORD start = 0;
+    SendMessageA(peer_->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<int>(start);
+}
+
+void TMemo::SetSelStart(int start) { SendMessageA(peer_->hwnd, EM_SETSEL, static_cast<WPARAM>(start), start); }
+
+int TMemo::SelLength() const {
+    DWORD start = 0, end = 0;
+    SendMessageA(peer_->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end - start);
+}
+
+void TMemo::SetSelLength(int length) {
+    const int start = SelStart();
+    SendMessageA(peer_->hwnd, EM_SETSEL, static_cast<WPARAM>(start), start + length);
+}
+
+int TMemo::TopLine() const { return static_cast<int>(FirstVisibleLine(peer_->hwnd)); }
+
+void TMemo::SetTopLine(int line) { SendMessageA(peer_->hwnd, EM_LINESCROLL, 0, line - FirstVisibleLine(peer_->hwnd)); }
