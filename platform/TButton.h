@@ -19,4 +19,5 @@ public:
 
     void SetProperty(const TResourceProperty &property, TFormBinder &binder) override;
     const char *ClassName() const override { return "TButton"; }
+    bool NamedByCaption() const override { return true; }
 };

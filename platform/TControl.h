@@ -31,6 +31,11 @@ public:
 
     int TabOrder = -1;  // the position in the form's tab order; -1 until set
 
+    // What a screen reader calls the control. The system names windows and buttons by their
+    // caption; the other controls are given one, which the form reader takes from their Name.
+    void SetAccessibleName(const AnsiString &name);
+    virtual bool NamedByCaption() const { return false; }
+
     struct Peer;
     Peer &Window() const { return *peer_; }
 

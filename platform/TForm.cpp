@@ -47,6 +47,7 @@ void TForm::ReadResource(const std::string &resource, const std::string &sourceN
             if (!child.children.empty()) throw Exception(child.name + ": only a form holds other controls");
             control = CreateControl(child.className, this);
             control->Name = child.name.c_str();
+            if (!control->NamedByCaption()) control->SetAccessibleName(control->Name);
             binder.AssignField(child.name, control);
         });
         for (const TResourceProperty &property : child.properties)

@@ -36,6 +36,7 @@ public:
 
     void SetProperty(const TResourceProperty &property, TFormBinder &binder) override;
     const char *ClassName() const override { return "TForm"; }
+    bool NamedByCaption() const override { return true; }
 
 private:
     void ApplyTabOrder();

@@ -23,5 +23,5 @@ run() {  # sanitizers, then ctest's own arguments
     cmake --build "$build"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1200 "$@"
 }
-run thread -E '^(TextOut|Moments/CloseAt|Keys/KeySequence)\.'
+run thread -E '^(TextOut|Moments/CloseAt|Keys/KeySequence|Accessible)\.'
 run address,undefined

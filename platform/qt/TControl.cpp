@@ -32,3 +32,5 @@ int TControl::Width() const { return BoundsOf(*peer_->widget).width(); }
 int TControl::Height() const { return BoundsOf(*peer_->widget).height(); }
 int TControl::ClientWidth() const { return peer_->widget->width(); }
 int TControl::ClientHeight() const { return peer_->widget->height(); }
+
+void TControl::SetAccessibleName(const AnsiString &name) { peer_->widget->setAccessibleName(QString::fromLatin1(name.c_str())); }

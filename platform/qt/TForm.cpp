@@ -3,6 +3,8 @@
 #include "Peer.h"
 #include "TApplication.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +68,13 @@ private:
     bool refitPending_ = false;  // until the frame is known after the form was given its size
 };
 
+// A screen reader sees a form's window as a window (a frame, to AT-SPI), named by its caption: a
+// plain top-level widget would be a filler.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object) {
+    auto *window = dynamic_cast<FormWindow *>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 // The program's icon, in the sizes the build has put among the resources under this neutral
 // folder; none when there are none. Made for each form, so that no icon outlives the toolkit.
 QIcon ApplicationIcon() {
@@ -82,6 +91,7 @@ void SetFrameGeometry(QWidget &window, const QRect &frame) {
 }
 
 TForm::TForm(TComponent *Owner) : TControl(Owner) {
+    [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(FormAccessible), true);  // for every form
     peer_->widget = new FormWindow(*this);
     peer_->widget->setWindowIcon(ApplicationIcon());
     // The desktop finds the icon for the task bar by the program's desktop file, named as the program.

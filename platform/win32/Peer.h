@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
-// The system's side of a control: its window, and for a form the font its controls share and the
-// control the form passes the focus on to (the one that had it when the window went inactive).
+// The system's side of a control: its window, the hidden label that names it to screen readers
+// when it has one, and for a form the font its controls share and the control the form passes the
+// focus on to (the one that had it when the window went inactive).
 struct TControl::Peer {
     HWND hwnd = nullptr;
+    HWND label = nullptr;
     HFONT font = nullptr;
     HWND focus = nullptr;
 };

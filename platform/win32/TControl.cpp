@@ -35,6 +35,7 @@ TControl::TControl(TComponent *Owner) : TComponent(Owner), peer_(std::make_uniqu
 TControl::~TControl() {
     DestroyComponents();  // the controls inside first, while this window still holds theirs
     if (peer_->hwnd) DestroyWindow(peer_->hwnd);
+    if (peer_->label) DestroyWindow(peer_->label);
     if (peer_->font) DeleteObject(peer_->font);
 }
 
@@ -70,4 +71,18 @@ int TControl::ClientHeight() const {
     RECT r{};
     GetClientRect(peer_->hwnd, &r);
     return static_cast<int>(r.bottom);
+}
+
+// The system's accessibility names a control without a caption of its own, as an edit, by the label
+// just before it in z-order: a static control that is never shown here.
+void TControl::SetAccessibleName(const AnsiString &name) {
+    if (!peer_->label) {
+        peer_->label = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, GetParent(peer_->hwnd),
+                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!peer_->label) throw Exception("Cannot create the label that names " + name.ToStdString());
+        // A new window goes last in z-order: the label is moved to just before the control.
+        HWND above = GetWindow(peer_->hwnd, GW_HWNDPREV);
+        SetWindowPos(peer_->label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    SetWindowTextA(peer_->label, name.c_str());
 }

@@ -164,12 +164,14 @@ void TForm::ApplyTabOrder() {
     for (TComponent *component : Components())
         if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
     std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
-    // Tab follows the order of the child windows.
+    // Tab follows the order of the child windows; a control's label stays just before it.
     HWND after = HWND_TOP;
-    for (TControl *control : ordered) {
-        SetWindowPos(control->Window().hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = control->Window().hwnd;
-    }
+    for (TControl *control : ordered)
+        for (HWND hwnd : {control->Window().label, control->Window().hwnd})
+            if (hwnd) {
+                SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                after = hwnd;
+            }
 }
 
 TControl *TForm::FindNextControl(TControl *current) const {

@@ -29,8 +29,9 @@
 
 namespace {
 
+// The controls a user sees: not the hidden labels that name some of them to screen readers.
 BOOL CALLBACK Collect(HWND child, LPARAM list) {
-    reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
+    if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
     return TRUE;
 }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The built program as a screen reader sees it, on an X server, a window manager and a session bus
+# of the test's own (the window manager makes the window active, as on a desktop): atspi-client.py checks its objects against objects.txt and presses "Smart Text Out" through
+# AT-SPI; this script then checks the whole log.
+#
+#     run-atspi.sh textout CloseWindow
+set -euo pipefail
+textout=$(realpath "$1") close_window=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+xvfb= manager=
+trap '[ -n "$manager" ] && kill "$manager"; [ -n "$xvfb" ] && kill "$xvfb"; rm -rf "$scratch"' EXIT
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+# Nothing of the user's own session: its bus, its settings, its accessibility bus.
+export XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg XDG_RUNTIME_DIR=$scratch/run
+mkdir -m 700 "$scratch/run" "$scratch/program"
+openbox > /dev/null 2>&1 &
+manager=$!
+# A running manager names its check window on the root window.
+for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break; sleep 0.1; done
+unset AT_SPI_BUS_ADDRESS
+dbus-run-session -- /usr/bin/python3 "$here/atspi-client.py" "$here/objects.txt" "$textout" "$scratch/program" "$close_window"
+
+log=$scratch/program/Log.txt
+[ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || { echo "FAILED: Log.txt does not end in CR LF"; exit 1; }
+awk -f "$here/../wine/check-lines.awk" "$log" || { echo "FAILED: Log.txt"; exit 1; }
+echo "passed: roles, names, focus and Press as in objects.txt; the whole log; exit code 0"
