@@ -20,8 +20,11 @@ __attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
 
 // Before any thread is made: every click adds ten threads that need little stack, and with the
 // system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, some 40 MB
-// of address space a thread, which a limit on it soon runs out of.
+// of address space a thread, which a limit on it soon runs out of. Under a sanitizer the system's
+// stacks stay: its runtime's large thread-local state lives on each thread's stack, and a small
+// one cannot hold it.
 __attribute__((constructor(101))) void MakeThreadsSmall() {
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     constexpr std::size_t StackBytes = 256 * 1024;
     pthread_attr_t small;
     if (pthread_getattr_default_np(&small) == 0) {
@@ -29,6 +32,7 @@ __attribute__((constructor(101))) void MakeThreadsSmall() {
         pthread_setattr_default_np(&small);
         pthread_attr_destroy(&small);
     }
+#endif
     mallopt(M_ARENA_MAX, 2);
 }
 
