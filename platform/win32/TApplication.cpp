@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <windows.h>
 
@@ -40,6 +41,18 @@ bool HandleFormKey(HWND form, const MSG &message) {
         return true;
     }
     return false;
+}
+
+// The next message for the loop, input first. Other threads' hand-offs wake this thread with
+// posted messages, which the system hands out before input: with a thousand workers handing off
+// there is nearly always one waiting, and keys and clicks, Alt+F4 among them, waited for the storm
+// to pass. Returns false once the loop is to end.
+bool NextMessage(MSG &message) {
+    constexpr std::pair<UINT, UINT> input[] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    for (const auto &[first, last] : input)
+        if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return true;
+    return GetMessageA(&message, nullptr, 0, 0) > 0;
 }
 
 void ReleaseApplication() {
@@ -91,7 +104,7 @@ void TApplication::Run() {
         MainForm->Show();
         HWND form = MainForm->Window().hwnd;
         MSG message;
-        while (!peer_->terminated && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        while (!peer_->terminated && NextMessage(message)) {
             if (HandleFormKey(form, message)) continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
