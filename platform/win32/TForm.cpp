@@ -17,7 +17,7 @@ bool OnButtonCommand(HWND control, WORD code) {
     switch (code) {
     case BN_CLICKED:
     case BN_DOUBLECLICKED:  // the second press of a double click, as a button with BS_NOTIFY reports it
-        if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrA(control, GWLP_USERDATA))) button->Click();
+        if (auto *button = dynamic_cast<TButton *>(ControlOf(control))) button->Click();
         return true;
     case BN_SETFOCUS:
     case BN_KILLFOCUS:
@@ -30,7 +30,7 @@ bool OnButtonCommand(HWND control, WORD code) {
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto *form = static_cast<TForm *>(ControlOf(hwnd));  // a window of this class is a form's
     switch (message) {
     case WM_COMMAND:
         if (lParam != 0 && OnButtonCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
@@ -108,12 +108,12 @@ TForm::TForm(TComponent *Owner) : TControl(Owner) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     if (!peer_->hwnd) throw Exception("Cannot create the form's window");
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetControlOf(peer_->hwnd, this);
 }
 
 TForm::~TForm() {
     DestroyComponents();
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
+    SetControlOf(peer_->hwnd, nullptr);
 }
 
 int TForm::ScreenPixelsPerInch() {
