@@ -42,16 +42,13 @@ bool HandleFormKey(HWND form, const MSG &message) {
     return false;
 }
 
-void ReleaseApplication() {
-    delete Application;
-    Application = nullptr;
-}
-
 }  // namespace
 
-TApplication *Application = new TApplication;
-
 struct TApplication::Peer {
+    ~Peer() {
+        if (wake) DestroyWindow(wake);
+    }
+
     HWND wake = nullptr;
     bool initialized = false;
     bool terminated = false;
@@ -61,13 +58,7 @@ void TApplication::SetArguments(int, char **) {}
 
 TApplication::TApplication() : TComponent(nullptr), peer_(std::make_unique<Peer>()) {}
 
-TApplication::~TApplication() {
-    // No thread may reach a form once it is gone.
-    TThread::TerminateAndWaitForAll();
-    DestroyComponents();
-    TThread::SetWakeMainThread(nullptr);
-    if (peer_->wake) DestroyWindow(peer_->wake);
-}
+TApplication::~TApplication() { EndThreadsAndForms(); }
 
 void TApplication::Initialize() {
     if (peer_->initialized) return;
@@ -82,22 +73,21 @@ void TApplication::Initialize() {
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
     HWND wake = peer_->wake;
     TThread::SetWakeMainThread([wake] { PostMessageA(wake, WM_SYNCHRONIZE, 0, 0); });
-    // Released at exit, before the program's own objects, which were made before this.
-    std::atexit(ReleaseApplication);
+    // The C runtime calls WinMain itself: the application is released at exit, before the
+    // program's own objects, which were made before this.
+    std::atexit(TApplication::Release);
 }
 
-void TApplication::Run() {
-    if (MainForm && !peer_->terminated) {
-        MainForm->Show();
-        HWND form = MainForm->Window().hwnd;
-        MSG message;
-        while (!peer_->terminated && GetMessageA(&message, nullptr, 0, 0) > 0) {
-            if (HandleFormKey(form, message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+bool TApplication::CanRun() const { return !peer_->terminated; }
+
+void TApplication::RunLoop() {
+    HWND form = MainForm->Window().hwnd;
+    MSG message;
+    while (!peer_->terminated && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (HandleFormKey(form, message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
-    TThread::TerminateAndWaitForAll();
 }
 
 void TApplication::Terminate() {
