@@ -5,7 +5,6 @@
 #include "TButton.h"
 #include "TThread.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -159,11 +158,7 @@ int TForm::FontPixelHeight() const {
     return std::abs(static_cast<int>(font.lfHeight));
 }
 
-void TForm::ApplyTabOrder() {
-    std::vector<TControl *> ordered;
-    for (TComponent *component : Components())
-        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
-    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+void TForm::PutInTabOrder(const std::vector<TControl *> &ordered) {
     // Tab follows the order of the child windows; a control's label stays just before it.
     HWND after = HWND_TOP;
     for (TControl *control : ordered)
