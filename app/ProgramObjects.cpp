@@ -1,4 +1,4 @@
-#include "ProgramObjects.h"
+#include "app/ProgramObjects.h"
 
 #include "Exception.h"
 

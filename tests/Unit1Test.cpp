@@ -1,8 +1,8 @@
-#include "ProgramObjects.h"
 #include "TThread.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
