@@ -147,18 +147,30 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     EXPECT_EQ(LogLines(), shown);
 }
 
-TEST_F(MainForm, OverlappingClicksOfBothButtonsLoseNothing) {
-    for (int i = 0; i < 2; ++i) {
+// Rounds of one click on each button, overlapping: every line shown once and whole, the queued
+// ones logged once too.
+class OverlappingClicks : public ProgramFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OverlappingClicks, LoseDoubleAndSpliceNothing) {
+#ifdef _WIN32
+    // Wine makes 400 threads at once too slowly for a test: there the large row is left out.
+    if (GetParam() > 2) GTEST_SKIP() << "too many threads at once for Wine";
+#endif
+    const int rounds = GetParam();
+    for (int i = 0; i < rounds; ++i) {
         Form1->Button1->Click();
         Form1->Button2->Click();
     }
-    ServeUntilLines(1 + 4 * 10 * 1001);
+    ServeUntilLines(1 + 2 * rounds * 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(CheckWorkerLines(ShownLines(), 4), "");
-    EXPECT_EQ(CheckWorkerLines(LogLines(), 2), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 2 * rounds), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), rounds), "");
     EXPECT_TRUE(raised.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainForm, OverlappingClicks, ::testing::Values(2, 20),
+                         [](const auto &c) { return std::to_string(c.param) + "Rounds"; });
 
 TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
     Form1->Button1->Click();
