@@ -138,6 +138,7 @@ TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
 }
 
 TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
+    const long handoffsBefore = TThread::SynchronizeCalls();
     Form1->Button2->Click();
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
@@ -145,6 +146,9 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     const std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(CheckWorkerLines(shown, 1), "");
     EXPECT_EQ(LogLines(), shown);
+    // One hand-off to the window's thread a batch, one a display cycle at most: a path that handed
+    // over each line would make 10,010; even a run slowed a hundredfold makes far fewer than 1001.
+    EXPECT_LT(TThread::SynchronizeCalls() - handoffsBefore, 1001);
 }
 
 // Rounds of one click on each button, overlapping: every line shown once and whole, the queued
