@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,16 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     // One hand-off to the window's thread a batch, one a display cycle at most: a path that handed
     // over each line would make 10,010; even a run slowed a hundredfold makes far fewer than 1001.
     EXPECT_LT(TThread::SynchronizeCalls() - handoffsBefore, 1001);
+}
+
+TEST_F(MainForm, ARunWithNoClickLeavesTheLogEmpty) {
+    Form1->Close();
+    Application->Run();
+
+    EXPECT_TRUE(std::filesystem::is_regular_file("Log.txt"));  // made, or emptied, at the start
+    EXPECT_EQ(LogBytes(), "");
+    EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+    EXPECT_TRUE(raised.empty());
 }
 
 // Rounds of one click on each button, overlapping: every line shown once and whole, the queued
