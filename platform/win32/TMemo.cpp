@@ -13,6 +13,8 @@ namespace {
 //
 // Additions are gathered and put in once a frame, a backlog in passes within the pending text's
 // budget, at the timer's shortest period, which the system serves after input and painting.
+
+// The feed of the text box whose window is `box`, kept in its peer.
 MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
 
 // The lines in the control. Its own count is of the lines it shows, wrapped ones too; the lines
