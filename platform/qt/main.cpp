@@ -22,7 +22,12 @@ __attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
 // system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, some 40 MB
 // of address space a thread, which a limit on it soon runs out of.
 __attribute__((constructor(101))) void MakeThreadsSmall() {
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer no thread can be made with a default stack below 1 MB (EINVAL).
+    constexpr std::size_t StackBytes = 1024 * 1024;
+#else
     constexpr std::size_t StackBytes = 256 * 1024;
+#endif
     pthread_attr_t small;
     if (pthread_getattr_default_np(&small) == 0) {
         pthread_attr_setstacksize(&small, StackBytes);
