@@ -1,19 +1,26 @@
-#include "ProgramObjects.h"
+#include "app/ProgramObjects.h"
 
 #include "Exception.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
+
+// exit() closes LogFile again on its way out; the window is never shown.
+[[noreturn]] void CannotStartDisplayThread(const char *reason) {
+    std::fprintf(stderr, "Cannot start the display thread: %s\n", reason);
+    std::exit(EXIT_FAILURE);
+}
 
 CDisplayMemoText *CreateDisplayThread() {
     try {
         return new CDisplayMemoText();
     } catch (const Exception &e) {
-        // exit() closes LogFile again on its way out; the window is never shown.
-        std::fprintf(stderr, "Cannot start the display thread: %s\n", e.Message.c_str());
-        std::exit(EXIT_FAILURE);
+        CannotStartDisplayThread(e.Message.c_str());
+    } catch (const std::bad_alloc &) {  // no memory for the object: raised past here it would abort
+        CannotStartDisplayThread("out of memory");
     }
 }
 

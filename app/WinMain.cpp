@@ -1,8 +1,8 @@
 #include "WinMain.h"
 
-#include "ProgramObjects.h"
 #include "TApplication.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
+#include "ui/Unit1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {

@@ -1,10 +1,10 @@
 #include "PathBench.h"
 
-#include "ProgramObjects.h"
 #include "TApplication.h"
 #include "TThread.h"
-#include "Unit1.h"
 #include "WinApi.h"
+#include "app/ProgramObjects.h"
+#include "ui/Unit1.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // queue, so the round trip is how late that thread answers, and the answer is the lines shown.
 
 #include "PathBench.h"
-#include "ProgramObjects.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
+#include "ui/Unit1.h"
 
 #include <windows.h>
 #include <psapi.h>

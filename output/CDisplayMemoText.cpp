@@ -13,8 +13,9 @@ void CDisplayMemoText::CTextQueue::Push(const AnsiString &line) {
 }
 
 AnsiString CDisplayMemoText::CTextQueue::PopAll() {
-    // Count is safe to read while workers push. A stale zero only leaves the new lines for the
-    // next call; a stale non-zero cannot happen, since only this thread ever removes lines.
+    // Unlocked: safe only because TStringList keeps its count in an atomic, readable while workers
+    // push. A stale zero only leaves the new lines for the next call; a stale non-zero cannot
+    // happen, since only this thread ever removes lines.
     if (List.Count() == 0) return AnsiString();
     TCriticalSectionLock hold(Lock);
     AnsiString text = List.Text();

@@ -1,5 +1,32 @@
 #include "TApplication.h"
 
+#include "TThread.h"
+
+TApplication *Application = new TApplication;
+
+// The order of the end: first every thread ends, since a thread may be waiting on the window's
+// thread or about to touch a form; then the forms go, which need the desktop connection while they
+// do; last the wake-up of the window's thread, which no thread can ask for any more. The peer, and
+// with it the desktop connection, goes after this, when the backend's destructor has called it.
+void TApplication::EndThreadsAndForms() {
+    TThread::TerminateAndWaitForAll();
+    DestroyComponents();
+    TThread::SetWakeMainThread(nullptr);
+}
+
+void TApplication::Run() {
+    if (MainForm && CanRun()) {
+        MainForm->Show();
+        RunLoop();
+    }
+    TThread::TerminateAndWaitForAll();
+}
+
+void TApplication::Release() {
+    delete Application;
+    Application = nullptr;
+}
+
 void TApplication::HandleEvent(const std::function<void()> &handler) {
     const auto report = [this](Exception &e) {
         if (OnException) OnException(e);

@@ -49,7 +49,20 @@ public:
     // The process's command line, for the toolkit; set before Initialize.
     static void SetArguments(int argc, char **argv);
 
+    // Destroys Application, and with it every form: once WinMain has returned, before the
+    // program's own objects (made before the application's first Initialize) go.
+    static void Release();
+
 private:
+    // The backend's halves of Run: whether the window's thread may run at all (the toolkit is up
+    // and nothing has asked it to end), and its loop, until Terminate.
+    bool CanRun() const;
+    void RunLoop();
+    // The destructor's work before the peer goes; the backend's destructor, which knows the peer,
+    // calls it.
+    void EndThreadsAndForms();
+
+    // The backend's connection to the desktop; it goes after the forms, which need it while they go.
     struct Peer;
     std::unique_ptr<Peer> peer_;
 };

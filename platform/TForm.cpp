@@ -4,7 +4,9 @@
 #include "TButton.h"
 #include "TMemo.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,14 @@ void TForm::ReadResource(const std::string &resource, const std::string &sourceN
     // Once everything is read: PixelsPerInch comes after the sizes, and the controls after it.
     if (const int screen = ScreenPixelsPerInch(); screen != designPixelsPerInch_) ScaleBy(screen, designPixelsPerInch_);
     ApplyTabOrder();
+}
+
+void TForm::ApplyTabOrder() {
+    std::vector<TControl *> ordered;
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
+    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+    PutInTabOrder(ordered);
 }
 
 void TForm::ScaleBy(int multiplier, int divisor) {

@@ -4,6 +4,7 @@
 #include "TControl.h"
 
 #include <string>
+#include <vector>
 
 // A window holding controls, built from a form resource.
 class TForm : public TControl {
@@ -39,7 +40,10 @@ public:
     bool NamedByCaption() const override { return true; }
 
 private:
+    // Sorts the controls that have a TabOrder by it, keeping the resource's order among equals.
     void ApplyTabOrder();
+    // The backend's half: Tab moves through `ordered` in its order.
+    void PutInTabOrder(const std::vector<TControl *> &ordered);
     // Scales the form's and its controls' positions and sizes, and the font, by multiplier / divisor.
     void ScaleBy(int multiplier, int divisor);
 

@@ -1,9 +1,9 @@
-#include "CCrazy.h"
+#include "producers/CCrazy.h"
 
-#include "NumberedLine.h"
-#include "ProgramObjects.h"
-#include "Unit1.h"
 #include "WinApi.h"
+#include "app/ProgramObjects.h"
+#include "producers/NumberedLine.h"
+#include "ui/Unit1.h"
 
 CCrazy::CCrazy(int id, bool createSuspended) : TThread(createSuspended), Id(id), Number(0) { FreeOnTerminate = true; }
 

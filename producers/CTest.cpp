@@ -1,8 +1,8 @@
-#include "CTest.h"
+#include "producers/CTest.h"
 
-#include "NumberedLine.h"
-#include "ProgramObjects.h"
 #include "WinApi.h"
+#include "app/ProgramObjects.h"
+#include "producers/NumberedLine.h"
 
 CTest::CTest(int id, bool createSuspended) : TThread(createSuspended), Id(id), Number(0) { FreeOnTerminate = true; }
 

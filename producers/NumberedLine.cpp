@@ -1,4 +1,4 @@
-#include "NumberedLine.h"
+#include "producers/NumberedLine.h"
 
 #include "WinApi.h"
 

@@ -32,6 +32,10 @@ TEST_F(TextQueueLock, TakesTheLockOncePerNonEmptyTakeAndNeverForAnEmptyOne) {
     EXPECT_EQ(afterPushes, before + 1000);
     EXPECT_EQ(queue.PopAll().Length(), 1000 * 6);
     EXPECT_EQ(Entries(), afterPushes + 1);
+
+    // Just emptied by a take: the next one finds nothing, again without the lock.
+    EXPECT_TRUE(queue.PopAll().IsEmpty());
+    EXPECT_EQ(Entries(), afterPushes + 1);
 }
 
 TEST_F(TextQueueLock, ALinePushedDuringATakeComesInTheNextBatch) {

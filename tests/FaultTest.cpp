@@ -1,13 +1,16 @@
 #include "FaultInjection.h"
-#include "ProgramObjects.h"
 #include "TThread.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +25,47 @@ protected:
 
 void Raise() { throw Exception("injected fault"); }
 
+// A process started with this set cannot make the display thread when the program's objects are
+// made: the fault is armed before them (a lower init_priority runs first), with the kind it names.
+constexpr char DisplayThreadFault[] = "TEXTOUT_TEST_DISPLAY_THREAD_FAULT";
+
+struct ArmDisplayThreadFault {
+    ArmDisplayThreadFault() {
+        const char *kind = std::getenv(DisplayThreadFault);
+        if (!kind) return;
+        const bool outOfMemory = std::string(kind) == "bad_alloc";
+        FaultInjection::Arm(FaultInjection::Point::ThreadCreate, [outOfMemory] {
+            if (outOfMemory) throw std::bad_alloc();
+            throw Exception("no threads left");
+        });
+    }
+} armDisplayThreadFault __attribute__((init_priority(1000)));
+
+void SetEnvironment(const char *name, const char *value) {
+#ifdef _WIN32
+    _putenv((std::string(name) + "=" + value).c_str());
+#else
+    setenv(name, value, 1);
+#endif
+}
+
 }  // namespace
+
+// The process cannot start when the display thread cannot be made: it says why and exits with a
+// failure, whatever the kind of the error.
+class ModuleInitialisation : public ::testing::TestWithParam<std::pair<const char *, const char *>> {};
+
+TEST_P(ModuleInitialisation, FailsWithAClearLineWhenTheDisplayThreadCannotBeMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the objects are made anew
+    SetEnvironment(DisplayThreadFault, GetParam().first);
+    // The child ends while its objects are made, before it reaches the statement.
+    EXPECT_EXIT(std::abort(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                std::string("Cannot start the display thread: ") + GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ModuleInitialisation,
+                         ::testing::Values(std::pair{"Exception", "no threads left"}, std::pair{"bad_alloc", "out of memory"}),
+                         [](const auto &c) { return std::string(c.param.first); });
 
 TEST_F(Faults, AWorkerThatCannotBeCreatedStopsItsClickOnly) {
     int created = 0;

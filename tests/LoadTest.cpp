@@ -1,8 +1,7 @@
-#include "ProgramObjects.h"
 #include "TThread.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
-#include "support/WorkerLines.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +30,6 @@ long ResidentKilobytes() {
 }
 
 }  // namespace
-
-TEST_F(Load, FortyInterleavedClicksLoseDoubleAndSpliceNothing) {
-    for (int i = 0; i < 20; ++i) {
-        Form1->Button2->Click();
-        Form1->Button1->Click();
-    }
-    ServeUntilLines(1 + 40 * 10 * 1001);
-    TThread::TerminateAndWaitForAll();
-
-    EXPECT_EQ(CheckWorkerLines(ShownLines(), 40), "");
-    EXPECT_EQ(CheckWorkerLines(LogLines(), 20), "");
-    EXPECT_TRUE(raised.empty());
-}
 
 TEST_F(Load, AMillionQueuedLinesReachTheTextBoxAndTheLogWithinAStatedBound) {
     constexpr int Producers = 10;

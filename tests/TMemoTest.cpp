@@ -1,6 +1,6 @@
 #include "TThread.h"
-#include "Unit1.h"
 #include "support/ProgramFixture.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 

@@ -127,6 +127,28 @@ TEST_F(TThreadTest, AFailedCreationRaisesAndStartsNothing) {
     EXPECT_EQ(tally.executed, 1);
 }
 
+TEST_F(TThreadTest, ADerivedConstructorThatRaisesStartsNothing) {
+    // Raises once the TThread base is built, as a running thread: the start that was pending goes
+    // with the object, and Execute never sees it.
+    class RaisesWhenBuilt : public TThread {
+    public:
+        explicit RaisesWhenBuilt(Tally &tally) : TThread(false), tally_(tally) { throw std::runtime_error("no room"); }
+
+    protected:
+        void Execute() override { tally_.Count(tally_.executed); }
+
+    private:
+        Tally &tally_;
+    };
+    Tally tally;
+    EXPECT_THROW(new RaisesWhenBuilt(tally), std::runtime_error);
+
+    new SlowlyBuilt(tally, 1, false);  // the next thread starts as usual
+    tally.WaitForDestroyed(1);
+    TThread::TerminateAndWaitForAll();
+    EXPECT_EQ(tally.executed, 1);
+}
+
 TEST_F(TThreadTest, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::thread::id ranOn;

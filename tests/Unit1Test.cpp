@@ -1,12 +1,13 @@
-#include "ProgramObjects.h"
 #include "TThread.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +139,7 @@ TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
 }
 
 TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
+    const long handoffsBefore = TThread::SynchronizeCalls();
     Form1->Button2->Click();
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
@@ -145,20 +147,45 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     const std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(CheckWorkerLines(shown, 1), "");
     EXPECT_EQ(LogLines(), shown);
+    // One hand-off to the window's thread a batch, one a display cycle at most: a path that handed
+    // over each line would make 10,010; even a run slowed a hundredfold makes far fewer than 1001.
+    EXPECT_LT(TThread::SynchronizeCalls() - handoffsBefore, 1001);
 }
 
-TEST_F(MainForm, OverlappingClicksOfBothButtonsLoseNothing) {
-    for (int i = 0; i < 2; ++i) {
+TEST_F(MainForm, ARunWithNoClickLeavesTheLogEmpty) {
+    Form1->Close();
+    Application->Run();
+
+    EXPECT_TRUE(std::filesystem::is_regular_file("Log.txt"));  // made, or emptied, at the start
+    EXPECT_EQ(LogBytes(), "");
+    EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
+    EXPECT_TRUE(raised.empty());
+}
+
+// Rounds of one click on each button, overlapping: every line shown once and whole, the queued
+// ones logged once too.
+class OverlappingClicks : public ProgramFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OverlappingClicks, LoseDoubleAndSpliceNothing) {
+#ifdef _WIN32
+    // Wine makes 400 threads at once too slowly for a test: there the large row is left out.
+    if (GetParam() > 2) GTEST_SKIP() << "too many threads at once for Wine";
+#endif
+    const int rounds = GetParam();
+    for (int i = 0; i < rounds; ++i) {
         Form1->Button1->Click();
         Form1->Button2->Click();
     }
-    ServeUntilLines(1 + 4 * 10 * 1001);
+    ServeUntilLines(1 + 2 * rounds * 10 * 1001);
     TThread::TerminateAndWaitForAll();
 
-    EXPECT_EQ(CheckWorkerLines(ShownLines(), 4), "");
-    EXPECT_EQ(CheckWorkerLines(LogLines(), 2), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 2 * rounds), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), rounds), "");
     EXPECT_TRUE(raised.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainForm, OverlappingClicks, ::testing::Values(2, 20),
+                         [](const auto &c) { return std::to_string(c.param) + "Rounds"; });
 
 TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
     Form1->Button1->Click();

@@ -1,5 +1,5 @@
-#include "ProgramObjects.h"
 #include "TThread.h"
+#include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
 

@@ -1,8 +1,8 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "CCrazy.h"
-#include "CTest.h"
-#include "ProgramObjects.h"
+#include "app/ProgramObjects.h"
+#include "producers/CCrazy.h"
+#include "producers/CTest.h"
 
 extern const char Unit1_dfm[];  // the form resource, compiled in
 

@@ -3,8 +3,6 @@
 #include "Peer.h"
 #include "TThread.h"
 
-#include "Peer.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMessageBox>
@@ -84,9 +82,18 @@ private:
 
 }  // namespace
 
-TApplication *Application = new TApplication;
-
 struct TApplication::Peer {
+    ~Peer() {
+        if (closeFd >= 0) {
+            for (int signal : CloseSignals) std::signal(signal, SIG_DFL);
+            closeNotifier.reset();
+            close(closeFd);
+        }
+        wakeNotifier.reset();
+        if (wakeFd >= 0) close(wakeFd);
+        app.reset();
+    }
+
     std::unique_ptr<QApplication> app;
     // Other threads wake the window's thread through this counter rather than by posting Qt
     // events: it makes no Qt object on their side, and it folds any number of wakes into one.
@@ -106,20 +113,7 @@ void TApplication::SetArguments(int argc, char **argv) {
 
 TApplication::TApplication() : TComponent(nullptr), peer_(std::make_unique<Peer>()) {}
 
-TApplication::~TApplication() {
-    // No thread may reach a form once it is gone, and forms need the toolkit while they go.
-    TThread::TerminateAndWaitForAll();
-    DestroyComponents();
-    TThread::SetWakeMainThread(nullptr);
-    if (peer_->closeFd >= 0) {
-        for (int signal : CloseSignals) std::signal(signal, SIG_DFL);
-        peer_->closeNotifier.reset();
-        close(peer_->closeFd);
-    }
-    peer_->wakeNotifier.reset();
-    if (peer_->wakeFd >= 0) close(peer_->wakeFd);
-    peer_->app.reset();
-}
+TApplication::~TApplication() { EndThreadsAndForms(); }
 
 void TApplication::Initialize() {
     if (peer_->app) return;
@@ -157,13 +151,9 @@ void TApplication::Initialize() {
     for (int signal : CloseSignals) sigaction(signal, &action, nullptr);
 }
 
-void TApplication::Run() {
-    if (MainForm && peer_->app && !peer_->terminated) {
-        MainForm->Show();
-        peer_->app->exec();
-    }
-    TThread::TerminateAndWaitForAll();
-}
+bool TApplication::CanRun() const { return peer_->app && !peer_->terminated; }
+
+void TApplication::RunLoop() { peer_->app->exec(); }
 
 void TApplication::Terminate() {
     peer_->terminated = true;

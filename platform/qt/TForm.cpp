@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -119,11 +118,7 @@ void TForm::SetFont(const AnsiString &name, int height) {
 AnsiString TForm::FontName() const { return QFontInfo(peer_->widget->font()).family().toLatin1().toStdString(); }
 int TForm::FontPixelHeight() const { return peer_->widget->font().pixelSize() > 0 ? peer_->widget->font().pixelSize() : 0; }
 
-void TForm::ApplyTabOrder() {
-    std::vector<TControl *> ordered;
-    for (TComponent *component : Components())
-        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
-    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+void TForm::PutInTabOrder(const std::vector<TControl *> &ordered) {
     for (std::size_t i = 1; i < ordered.size(); ++i)
         QWidget::setTabOrder(ordered[i - 1]->Window().widget, ordered[i]->Window().widget);
 }

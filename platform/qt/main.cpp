@@ -44,7 +44,6 @@ int main(int argc, char **argv) {
     TApplication::SetArguments(argc, argv);
     char commandLine[] = "";
     const int result = WinMain(nullptr, nullptr, commandLine, 1);
-    delete Application;
-    Application = nullptr;
+    TApplication::Release();
     return result;
 }

@@ -1,20 +1,39 @@
 #pragma once
 
 #include "TControl.h"
+#include "TPendingText.h"
 
+#include <memory>
 #include <string>
 
 #include <windows.h>
 
+// A text box's additions on their way into its EDIT control, which takes them once a frame.
+struct MemoFeed {
+    static constexpr UINT FrameMs = 33;
+    static constexpr UINT_PTR FrameTimer = 1;  // the box's only timer
+
+    TPendingText pending{"\r\n"};
+    int lines = 0;  // in the control, counted again when the user has changed its text
+    bool timing = false;
+    WNDPROC control = nullptr;  // the control's own window procedure
+};
+
 // The system's side of a control: its window, the hidden label that names it to screen readers
-// when it has one, and for a form the font its controls share and the control the form passes the
-// focus on to (the one that had it when the window went inactive).
+// when it has one, for a form the font its controls share and the control the form passes the
+// focus on to (the one that had it when the window went inactive), for a text box its feed.
 struct TControl::Peer {
     HWND hwnd = nullptr;
     HWND label = nullptr;
     HFONT font = nullptr;
     HWND focus = nullptr;
+    std::unique_ptr<MemoFeed> feed;
 };
+
+// A control's window holds, as its user data, the control that owns it; null before that is set
+// and once the control is going. The window procedures find their control through it.
+void SetControlOf(HWND hwnd, TControl *control);
+TControl *ControlOf(HWND hwnd);
 
 // The window that a control made by `owner` goes into.
 HWND ParentWindowOf(TComponent *owner);

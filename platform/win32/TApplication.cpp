@@ -55,16 +55,13 @@ bool NextMessage(MSG &message) {
     return GetMessageA(&message, nullptr, 0, 0) > 0;
 }
 
-void ReleaseApplication() {
-    delete Application;
-    Application = nullptr;
-}
-
 }  // namespace
 
-TApplication *Application = new TApplication;
-
 struct TApplication::Peer {
+    ~Peer() {
+        if (wake) DestroyWindow(wake);
+    }
+
     HWND wake = nullptr;
     bool initialized = false;
     bool terminated = false;
@@ -74,13 +71,7 @@ void TApplication::SetArguments(int, char **) {}
 
 TApplication::TApplication() : TComponent(nullptr), peer_(std::make_unique<Peer>()) {}
 
-TApplication::~TApplication() {
-    // No thread may reach a form once it is gone.
-    TThread::TerminateAndWaitForAll();
-    DestroyComponents();
-    TThread::SetWakeMainThread(nullptr);
-    if (peer_->wake) DestroyWindow(peer_->wake);
-}
+TApplication::~TApplication() { EndThreadsAndForms(); }
 
 void TApplication::Initialize() {
     if (peer_->initialized) return;
@@ -95,22 +86,21 @@ void TApplication::Initialize() {
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
     HWND wake = peer_->wake;
     TThread::SetWakeMainThread([wake] { PostMessageA(wake, WM_SYNCHRONIZE, 0, 0); });
-    // Released at exit, before the program's own objects, which were made before this.
-    std::atexit(ReleaseApplication);
+    // The C runtime calls WinMain itself: the application is released at exit, before the
+    // program's own objects, which were made before this.
+    std::atexit(TApplication::Release);
 }
 
-void TApplication::Run() {
-    if (MainForm && !peer_->terminated) {
-        MainForm->Show();
-        HWND form = MainForm->Window().hwnd;
-        MSG message;
-        while (!peer_->terminated && NextMessage(message)) {
-            if (HandleFormKey(form, message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+bool TApplication::CanRun() const { return !peer_->terminated; }
+
+void TApplication::RunLoop() {
+    HWND form = MainForm->Window().hwnd;
+    MSG message;
+    while (!peer_->terminated && NextMessage(message)) {
+        if (HandleFormKey(form, message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
-    TThread::TerminateAndWaitForAll();
 }
 
 void TApplication::Terminate() {

@@ -8,7 +8,7 @@ TButton::TButton(TComponent *Owner) : TControl(Owner) {
     // BS_NOTIFY: the form hears when it gains and loses the focus.
     peer_->hwnd = CreateChild(Owner, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
     // The form's window procedure finds the button of a click through this.
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetControlOf(peer_->hwnd, this);
 }
 
 TButton::~TButton() = default;

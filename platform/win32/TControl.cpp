@@ -24,6 +24,10 @@ HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD 
     return hwnd;
 }
 
+void SetControlOf(HWND hwnd, TControl *control) { SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control)); }
+
+TControl *ControlOf(HWND hwnd) { return reinterpret_cast<TControl *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
 std::string WindowText(HWND hwnd) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
     text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));

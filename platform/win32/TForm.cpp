@@ -5,7 +5,6 @@
 #include "TButton.h"
 #include "TThread.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@ bool OnButtonCommand(HWND control, WORD code) {
     switch (code) {
     case BN_CLICKED:
     case BN_DOUBLECLICKED:  // the second press of a double click, as a button with BS_NOTIFY reports it
-        if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrA(control, GWLP_USERDATA))) button->Click();
+        if (auto *button = dynamic_cast<TButton *>(ControlOf(control))) button->Click();
         return true;
     case BN_SETFOCUS:
     case BN_KILLFOCUS:
@@ -30,7 +29,7 @@ bool OnButtonCommand(HWND control, WORD code) {
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto *form = static_cast<TForm *>(ControlOf(hwnd));  // a window of this class is a form's
     switch (message) {
     case WM_COMMAND:
         if (lParam != 0 && OnButtonCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
@@ -108,12 +107,12 @@ TForm::TForm(TComponent *Owner) : TControl(Owner) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     if (!peer_->hwnd) throw Exception("Cannot create the form's window");
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetControlOf(peer_->hwnd, this);
 }
 
 TForm::~TForm() {
     DestroyComponents();
-    SetWindowLongPtrA(peer_->hwnd, GWLP_USERDATA, 0);
+    SetControlOf(peer_->hwnd, nullptr);
 }
 
 int TForm::ScreenPixelsPerInch() {
@@ -159,11 +158,7 @@ int TForm::FontPixelHeight() const {
     return std::abs(static_cast<int>(font.lfHeight));
 }
 
-void TForm::ApplyTabOrder() {
-    std::vector<TControl *> ordered;
-    for (TComponent *component : Components())
-        if (auto *control = dynamic_cast<TControl *>(component); control && control->TabOrder >= 0) ordered.push_back(control);
-    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) { return a->TabOrder < b->TabOrder; });
+void TForm::PutInTabOrder(const std::vector<TControl *> &ordered) {
     // Tab follows the order of the child windows; a control's label stays just before it.
     HWND after = HWND_TOP;
     for (TControl *control : ordered)

@@ -1,8 +1,8 @@
 #include "TMemo.h"
 
 #include "Peer.h"
-#include "TPendingText.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -13,22 +13,14 @@ namespace {
 //
 // Additions are gathered and put in once a frame, a backlog in passes within the pending text's
 // budget, at the timer's shortest period, which the system serves after input and painting.
-struct Feed {
-    static constexpr UINT FrameMs = 33;
-    static constexpr UINT_PTR Timer = 1;
 
-    TPendingText pending{"\r\n"};
-    int lines = 0;  // in the control, counted again when the user has changed its text
-    bool timing = false;
-    WNDPROC control = nullptr;  // the control's own window procedure
-};
-
-Feed &FeedOf(HWND box) { return *reinterpret_cast<Feed *>(GetWindowLongPtrA(box, GWLP_USERDATA)); }
+// The feed of the text box whose window is `box`, kept in its peer.
+MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
 
 // The lines in the control. Its own count is of the lines it shows, wrapped ones too; the lines
 // it holds are counted here, again from its text whenever the user has changed that.
 int ControlLines(HWND box) {
-    Feed &feed = FeedOf(box);
+    MemoFeed &feed = FeedOf(box);
     if (SendMessageA(box, EM_GETMODIFY, 0, 0)) {
         const std::string text = WindowText(box);
         feed.lines = text.empty() ? 0 : 1;
@@ -69,11 +61,11 @@ void Put(HWND box, const std::string &text, int lines) {
 }
 
 void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
-    Feed &feed = FeedOf(box);
+    MemoFeed &feed = FeedOf(box);
     if (feed.pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
-        SetTimer(box, Feed::Timer, USER_TIMER_MINIMUM, OnFrame);
+        SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
     } else {
-        KillTimer(box, Feed::Timer);
+        KillTimer(box, MemoFeed::FrameTimer);
         feed.timing = false;
     }
 }
@@ -98,33 +90,31 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this)
                               WS_EX_CLIENTEDGE);
     HWND box = peer_->hwnd;
     SendMessageA(box, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // 30,000 characters otherwise
-    auto *feed = new Feed;
-    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(feed));
-    feed->control = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc)));
+    peer_->feed = std::make_unique<MemoFeed>();
+    SetControlOf(box, this);
+    peer_->feed->control = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc)));
 }
 
 TMemo::~TMemo() {
     HWND box = peer_->hwnd;
-    KillTimer(box, Feed::Timer);
-    Feed *feed = &FeedOf(box);
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(feed->control));
-    SetWindowLongPtrA(box, GWLP_USERDATA, 0);
-    delete feed;
+    KillTimer(box, MemoFeed::FrameTimer);
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(peer_->feed->control));
+    SetControlOf(box, nullptr);
 }
 
 int TMemo::AppendOnWindowThread(const char *text) {
-    Feed &feed = FeedOf(peer_->hwnd);
+    MemoFeed &feed = FeedOf(peer_->hwnd);
     const int index = CountOnWindowThread();
     feed.pending.Add(text);
     if (!feed.timing) {
-        SetTimer(peer_->hwnd, Feed::Timer, Feed::FrameMs, OnFrame);
+        SetTimer(peer_->hwnd, MemoFeed::FrameTimer, MemoFeed::FrameMs, OnFrame);
         feed.timing = true;
     }
     return index;
 }
 
 void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
-    Feed &feed = FeedOf(peer_->hwnd);
+    MemoFeed &feed = FeedOf(peer_->hwnd);
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     feed.pending.Clear();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ProgramObjects.h"
 #include "TApplication.h"
-#include "Unit1.h"
+#include "app/ProgramObjects.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
