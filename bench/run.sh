@@ -12,13 +12,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --bench
 scripts/install-deps.sh --windows
-build=${BUILD_DIR:-build-release}
-win_build=${WIN_BUILD_DIR:-build-win32-release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
-cmake --build "$build" > /dev/null
-cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
-cmake --build "$win_build" > /dev/null
+build=build-bench win_build=build-win32-bench  # the folders of the presets bench and windows-bench
+for preset in bench windows-bench; do
+    cmake --preset $preset > /dev/null
+    cmake --build --preset $preset > /dev/null
+done
 bench=$(realpath "$build/bench/textout_pathbench")
 win_bench=$(realpath "$win_build/bench/textout_pathbench.exe")
 here=$(pwd)

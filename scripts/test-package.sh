@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Makes the Debian package and the Windows zip, each in a Release build folder of its own, and
-# checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
+# Makes the Debian package and the Windows zip, in the folders of the presets release
+# (build-release/) and windows (build-win32/), and checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
 # validated, the installed program run once as a user would (one "Smart Text Out" click on an X
 # server of its own, then closed) and its Log.txt checked, and the package removed again. The zip:
 # it holds textout.exe and the readme.
 #
-#     scripts/test-package.sh [cmake arguments for both builds]
+#     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --package
-build=${BUILD_DIR:-build-package}
-build_win32=${WIN32_BUILD_DIR:-build-package-win32}
+build=build-release build_win32=build-win32  # the presets' folders
 app_id=io.github.textout.TextOut
 scratch=$(mktemp -d)
 xvfb=
@@ -40,8 +39,8 @@ wait_for() {
 }
 
 echo "== Debian package in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build"
+cmake --preset release "$@"
+cmake --build --preset release
 rm -f "$build"/textout_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(echo "$build"/textout_*.deb)
@@ -85,9 +84,8 @@ installed=
 echo "passed: the Debian package"
 
 echo "== Windows zip in $build_win32"
-cmake -S . -B "$build_win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DTEXTOUT_TESTS=OFF "$@"
-cmake --build "$build_win32"
+cmake --preset windows "$@"
+cmake --build --preset windows
 rm -f "$build_win32"/textout-*.zip
 (cd "$build_win32" && cpack -G ZIP)
 zip=$(realpath "$build_win32"/textout-*-win32.zip)
