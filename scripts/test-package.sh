@@ -8,21 +8,20 @@
 #     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 scripts/install-deps.sh --package
 build=build-release build_win32=build-win32  # the presets' folders
 app_id=io.github.textout.TextOut
 scratch=$(mktemp -d)
-xvfb=
 program=
 installed=
 cleanup() {
     [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
     [ -n "$installed" ] && dpkg --purge textout > /dev/null || true
     rm -rf "$scratch"
 }
-trap cleanup EXIT
+on_exit cleanup
 fail() {
     echo "FAILED: $*"
     [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
@@ -53,11 +52,7 @@ dpkg -i "$deb" || apt-get install -f -y -qq
 desktop-file-validate /usr/share/applications/textout.desktop
 appstreamcli validate --no-net --strict /usr/share/metainfo/$app_id.metainfo.xml
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
-xvfb=$!
-server_up() { [ -s "$scratch/display" ]; }
-wait_for 10 "Xvfb did not start" server_up
-export DISPLAY=:$(cat "$scratch/display")
+start_xvfb || fail "Xvfb did not start"
 
 mkdir "$scratch/run"
 (cd "$scratch/run" && exec /usr/bin/textout) > "$scratch/program.log" 2>&1 &

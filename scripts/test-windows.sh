@@ -4,6 +4,7 @@
 # then the program itself on an X server of its own, driven from outside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 scripts/install-deps.sh --windows
 cmake --preset windows
@@ -15,11 +16,7 @@ build=build-win32  # the preset's folder
 # windows). Nothing goes to the home folder. The end-to-end tests make their own of both.
 export WINEPREFIX=$(pwd)/$build/wine XDG_CONFIG_HOME=$(pwd)/$build/wine-xdg XDG_DATA_HOME=$(pwd)/$build/wine-xdg
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-display=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$display" 2> /dev/null &
-xvfb=$!
-trap 'wineserver -k 2> /dev/null || true; kill $xvfb 2> /dev/null || true; rm -f "$display"' EXIT
-for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$display")
+start_xvfb
+on_exit "wineserver -k 2> /dev/null"
 wineboot -i > /dev/null 2>&1
 ctest --preset windows -j "$(nproc)"
