@@ -9,16 +9,15 @@
 # (60) seconds counts as nan and the scenario's later runs are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 scripts/install-deps.sh --bench
 scripts/install-deps.sh --windows
-build=${BUILD_DIR:-build-release}
-win_build=${WIN_BUILD_DIR:-build-win32-release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
-cmake --build "$build" > /dev/null
-cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DTEXTOUT_BENCH=ON -DTEXTOUT_TESTS=OFF > /dev/null
-cmake --build "$win_build" > /dev/null
+build=build-bench win_build=build-win32-bench  # the folders of the presets bench and windows-bench
+for preset in bench windows-bench; do
+    cmake --preset $preset > /dev/null
+    cmake --build --preset $preset > /dev/null
+done
 bench=$(realpath "$build/bench/textout_pathbench")
 win_bench=$(realpath "$win_build/bench/textout_pathbench.exe")
 here=$(pwd)
@@ -32,17 +31,10 @@ wine_runs=${WINE_RUNS:-$runs}
 wine_timeout=${WINE_TIMEOUT:-60}
 scenarios="floor idle smart crazy smart10 crazy10"
 
+on_exit 'rm -rf "$raw" "$scratch"'
 # A private X server for the X11 figures and for Wine.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ xvfb_pid <&3
-read -r display_number <&3 || true
-cleanup() {
-    WINEPREFIX=$scratch/prefix wineserver -k 2> /dev/null || true
-    kill "$xvfb_pid" 2> /dev/null || true
-    rm -rf "$raw" "$scratch"
-}
-trap cleanup EXIT
-[ -n "${display_number:-}" ] || { echo "no X server" >&2; exit 1; }
+start_xvfb
+on_exit 'WINEPREFIX=$scratch/prefix wineserver -k 2> /dev/null'
 
 measure() {  # platform environment...
     local platform=$1; shift
@@ -58,7 +50,7 @@ measure() {  # platform environment...
     mkdir "$scratch/linux"
     cd "$scratch/linux"  # where the program makes its Log.txt
     measure offscreen QT_QPA_PLATFORM=offscreen
-    measure xcb QT_QPA_PLATFORM=xcb DISPLAY=":$display_number"
+    measure xcb QT_QPA_PLATFORM=xcb
     for ((i = 0; i < runs; i++)); do
         echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
     done
@@ -68,7 +60,7 @@ measure() {  # platform environment...
 # without one shows no windows), with Wine drawing its own frames; nothing goes to the home folder.
 timed_out=
 (
-    export DISPLAY=:$display_number WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg
+    export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg
     export XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
     mkdir -p "$WINEPREFIX"

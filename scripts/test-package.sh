@@ -1,29 +1,27 @@
 #!/usr/bin/env bash
-# Makes the Debian package and the Windows zip, each in a Release build folder of its own, and
-# checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
+# Makes the Debian package and the Windows zip, in the folders of the presets release
+# (build-release/) and windows (build-win32/), and checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
 # validated, the installed program run once as a user would (one "Smart Text Out" click on an X
 # server of its own, then closed) and its Log.txt checked, and the package removed again. The zip:
 # it holds textout.exe and the readme.
 #
-#     scripts/test-package.sh [cmake arguments for both builds]
+#     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 scripts/install-deps.sh --package
-build=${BUILD_DIR:-build-package}
-build_win32=${WIN32_BUILD_DIR:-build-package-win32}
+build=build-release build_win32=build-win32  # the presets' folders
 app_id=io.github.textout.TextOut
 scratch=$(mktemp -d)
-xvfb=
 program=
 installed=
 cleanup() {
     [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
     [ -n "$installed" ] && dpkg --purge textout > /dev/null || true
     rm -rf "$scratch"
 }
-trap cleanup EXIT
+on_exit cleanup
 fail() {
     echo "FAILED: $*"
     [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
@@ -40,8 +38,8 @@ wait_for() {
 }
 
 echo "== Debian package in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build"
+cmake --preset release "$@"
+cmake --build --preset release
 rm -f "$build"/textout_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(echo "$build"/textout_*.deb)
@@ -54,11 +52,7 @@ dpkg -i "$deb" || apt-get install -f -y -qq
 desktop-file-validate /usr/share/applications/textout.desktop
 appstreamcli validate --no-net --strict /usr/share/metainfo/$app_id.metainfo.xml
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
-xvfb=$!
-server_up() { [ -s "$scratch/display" ]; }
-wait_for 10 "Xvfb did not start" server_up
-export DISPLAY=:$(cat "$scratch/display")
+start_xvfb || fail "Xvfb did not start"
 
 mkdir "$scratch/run"
 (cd "$scratch/run" && exec /usr/bin/textout) > "$scratch/program.log" 2>&1 &
@@ -85,9 +79,8 @@ installed=
 echo "passed: the Debian package"
 
 echo "== Windows zip in $build_win32"
-cmake -S . -B "$build_win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DTEXTOUT_TESTS=OFF "$@"
-cmake --build "$build_win32"
+cmake --preset windows "$@"
+cmake --build --preset windows
 rm -f "$build_win32"/textout-*.zip
 (cd "$build_win32" && cpack -G ZIP)
 zip=$(realpath "$build_win32"/textout-*-win32.zip)

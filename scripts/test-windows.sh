@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# Cross-builds the 32-bit Windows program (build-win32/textout.exe) with mingw-w64 and tests it
-# under Wine: the platform-independent unit tests, the program in-process, then the program itself
-# on an X server of its own, driven from outside.
+# Cross-builds the 32-bit Windows program (build-win32/textout.exe, the preset windows) with
+# mingw-w64 and tests it under Wine: the platform-independent unit tests, the program in-process,
+# then the program itself on an X server of its own, driven from outside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 scripts/install-deps.sh --windows
-build=${BUILD_DIR:-build-win32}
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build"
+cmake --preset windows
+cmake --build --preset windows
+build=build-win32  # the preset's folder
 
 # The tests share one prefix inside the build folder, and one X server for the windows of the
 # in-process tests; the prefix is made with the server up (a Wine session begun without one shows no
 # windows). Nothing goes to the home folder. The end-to-end tests make their own of both.
 export WINEPREFIX=$(pwd)/$build/wine XDG_CONFIG_HOME=$(pwd)/$build/wine-xdg XDG_DATA_HOME=$(pwd)/$build/wine-xdg
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-display=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$display" 2> /dev/null &
-xvfb=$!
-trap 'wineserver -k 2> /dev/null || true; kill $xvfb 2> /dev/null || true; rm -f "$display"' EXIT
-for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$display")
+start_xvfb
+on_exit "wineserver -k 2> /dev/null"
 wineboot -i > /dev/null 2>&1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
+ctest --preset windows -j "$(nproc)"

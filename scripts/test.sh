@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds (the preset default, in build/), and runs every test. Arguments
+# go to the configure step, e.g. -DTEXTOUT_WERROR=OFF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+cmake --preset default "$@"
+cmake --build --preset default
+ctest --preset default -j "$(nproc)"

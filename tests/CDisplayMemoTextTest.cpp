@@ -69,8 +69,9 @@ std::string Lines(int from, int to) {
     return text;
 }
 
-// Like the program-wide pointer, keeps a display thread that failed (and so stays) reachable.
-CDisplayMemoText *KeptAfterFailure = nullptr;
+// Like the program-wide pointer, keeps a display thread that failed (and so stays) reachable for
+// the leak checker. Nothing reads it, so without volatile the optimiser drops the store.
+CDisplayMemoText *volatile KeptAfterFailure = nullptr;
 
 class DisplayThread : public ::testing::Test {
 protected:

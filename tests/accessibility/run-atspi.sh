@@ -7,19 +7,15 @@
 set -euo pipefail
 textout=$(realpath "$1") close_window=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/xvfb.sh"
 scratch=$(mktemp -d)
-xvfb= manager=
-trap '[ -n "$manager" ] && kill "$manager"; [ -n "$xvfb" ] && kill "$xvfb"; rm -rf "$scratch"' EXIT
-
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$scratch/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
+on_exit 'rm -rf "$scratch"'
+start_xvfb
 # Nothing of the user's own session: its bus, its settings, its accessibility bus.
 export XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg XDG_RUNTIME_DIR=$scratch/run
 mkdir -m 700 "$scratch/run" "$scratch/program"
 openbox > /dev/null 2>&1 &
-manager=$!
+on_exit "kill $!"
 # A running manager names its check window on the root window.
 for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break; sleep 0.1; done
 unset AT_SPI_BUS_ADDRESS

@@ -21,6 +21,9 @@ namespace {
 constexpr int ButtonY = 504 + 57 / 2;
 constexpr int CrazyX = 16 + 153 / 2;
 constexpr int SmartX = 232 + 153 / 2;
+// Inside the text box, below its first line.
+constexpr int MemoX = 16 + 369 / 2;
+constexpr int MemoY = 32 + 457 / 2;
 
 // The real program under a real X server, driven from outside as a user would.
 class TextOut : public ::testing::Test {
@@ -177,6 +180,28 @@ TEST_F(TextOut, TenClicksOfEachFitALimitOnAddressSpace) {
     EXPECT_EQ(CheckWorkerLines(LogLines(), 10), "");
 }
 
+// The text box read back as its user would: all of it selected and copied with the keyboard.
+TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {
+    Start();
+    ClickCrazy();
+    WaitForWorkersToEnd();
+    x.Click(window, MemoX, MemoY);  // the focus, which the click gave the button, back in the box
+    // The box puts additions in once a frame: copy until the last of them is in.
+    std::vector<std::string> lines;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    do {
+        x.Key("ctrl+a ctrl+c");
+        lines.clear();
+        std::istringstream text(x.Clipboard());
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+    } while (lines.size() < 1 + 10010 && std::chrono::steady_clock::now() < deadline);
+
+    ASSERT_EQ(lines.size(), 1u + 10010u);
+    EXPECT_EQ(lines.front(), "Memo1");
+    EXPECT_EQ(CheckWorkerLines(std::vector<std::string>(lines.begin() + 1, lines.end()), 1), "");
+    EXPECT_EQ(Close(), std::optional<int>(0));
+}
+
 TEST_F(TextOut, AnUnopenableLogIsSurvived) {
     std::filesystem::create_directory(dir.Path() / "Log.txt");
     Start();
@@ -264,7 +289,8 @@ bool Eventually(const std::function<bool()> &ready) {
 enum class Pressed { None, Smart, Crazy };
 
 // A key sequence from a fresh start, and what it is to do: press one button, or none and leave the
-// text box holding `text` (checked when set; the focus is then in the text box).
+// text box holding `text` (checked when set; the focus is then in the text box). A case that
+// presses none gives the text: its copy shows when the program has handled the keys.
 struct KeyCase {
     const char *name;
     const char *keys;  // xdotool's names; "away" gives the focus to the desktop, "back" to the window
@@ -332,22 +358,22 @@ TEST_P(KeySequence, DoesWhatItShouldAndTheProgramClosesWithZero) {
     std::istringstream keys(c.keys);
     for (std::string key; keys >> key;) ASSERT_NO_FATAL_FAILURE(Press(key));
 
-    if (c.pressed == Pressed::Smart) {
-        EXPECT_TRUE(Eventually([&] { return LogSize() > 0; })) << "Smart Text Out was not pressed";
-    } else {
-        if (c.pressed == Pressed::Crazy) WaitForWorkersToEnd();
-        // Nothing more is to happen: give the keys, and a Smart Text Out run they might wrongly
-        // have started, three display cycles to show it.
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(LogSize(), 0u) << "Smart Text Out was pressed";
-        EXPECT_TRUE(program->Running());
-        EXPECT_EQ(program->OwnThreadCount(), idleThreads) << "workers run";
-    }
+    if (c.pressed == Pressed::Crazy) WaitForWorkersToEnd();
     if (c.text) {
         x.Key("ctrl+a ctrl+c");
         std::string text;
         EXPECT_TRUE(Eventually([&] { return !(text = x.Clipboard()).empty(); })) << "nothing was copied";
         EXPECT_EQ(text, c.text);
+    }
+    if (c.pressed == Pressed::Smart) {
+        EXPECT_TRUE(Eventually([&] { return LogSize() > 0; })) << "Smart Text Out was not pressed";
+    } else {
+        // The program has handled every key: those of the case came before the copy, or before the
+        // workers of the button they pressed. A Smart Text Out run they wrongly started would now
+        // show, its workers running or its first lines logged (a click starts its workers at once).
+        EXPECT_EQ(LogSize(), 0u) << "Smart Text Out was pressed";
+        EXPECT_TRUE(program->Running());
+        EXPECT_EQ(program->OwnThreadCount(), idleThreads) << "workers run";
     }
     EXPECT_EQ(Close(), std::optional<int>(0));
 }

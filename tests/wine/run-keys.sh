@@ -7,7 +7,8 @@
 #
 # Keys are xdotool's names; "away" gives the focus to the desktop, "back" clicks the window's
 # caption. What a row did: "smart" or "crazy" (lines reach the text box, and Log.txt holds some of
-# them, or none), or the text box's exact text when no button was pressed. The window is closed
+# them, or none), or the text box's exact text when no button was pressed (the caret then before
+# "Memo1"). The window is closed
 # as soon as the first lines show: a line reaches the text box only after it is in Log.txt, and the
 # log is whole once the program has ended.
 set -euo pipefail
@@ -69,11 +70,13 @@ for row in "${cases[@]}"; do
     case $outcome in
         smart | crazy) wait_for "$keys: no button was pressed" lines_shown ;;
         *)
-            # Nothing is to happen: give the keys a moment to do anything they wrongly might.
-            sleep 0.5
-            probe text "$run/textbox.txt" || fail "$keys: the window is gone"
-            [ "$(cat "$run/textbox.txt")" = "$(printf "$outcome")" ] ||
-                fail "$keys: the text box holds '$(head -c 40 "$run/textbox.txt")', not '$outcome'" ;;
+            # Nothing else is to happen. A key typed after the case's own, which lands before
+            # "Memo1" where the caret then is, shows once it is in that the program has handled
+            # them all: what they wrongly did is there by then.
+            xdotool key --clearmodifiers z
+            expected=$(printf "${outcome/Memo1/zMemo1}")
+            text_is_expected() { probe text "$run/textbox.txt" && [ "$(cat "$run/textbox.txt")" = "$expected" ]; }
+            wait_for "$keys: the text box never held '$outcome' with the z typed after" text_is_expected ;;
     esac
     close_program
     logged=$(tr -cd '\n' < "$run/Log.txt" | wc -c)

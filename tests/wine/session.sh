@@ -2,8 +2,8 @@
 # X server and a Wine prefix of the run's own, all gone at exit, and fail, which says why and shows
 # what the program printed ($scratch/program.log). The program's process id is kept in $program,
 # to be killed at exit if it still runs.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 scratch=$(mktemp -d)
-xvfb=
 prefix=
 program=
 end_session() {
@@ -13,10 +13,9 @@ end_session() {
         WINEPREFIX=$prefix wineserver -k 2> /dev/null || true
         WINEPREFIX=$prefix wineserver -w 2> /dev/null || true
     fi
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
     rm -rf "$scratch"
 }
-trap end_session EXIT
+on_exit end_session
 fail() {
     echo "FAILED: $*"
     [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
@@ -28,10 +27,7 @@ fail() {
 # folder and nothing in the home folder. Wine draws its own frames: there is no window manager
 # here, so Alt+F4 closes at once.
 start_session() {
-    Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp > "$scratch/display" 2> /dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat "$scratch/display")
+    start_xvfb "$1x24" || fail "Xvfb did not start"
     prefix=$scratch/prefix
     export WINEPREFIX=$prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
