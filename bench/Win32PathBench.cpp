@@ -54,12 +54,13 @@ BOOL CALLBACK FindForm(HWND hwnd, LPARAM search) {
 
 struct TextBoxSearch {
     HWND found = nullptr;
-    int candidates = 0;  // children that are no button
+    int candidates = 0;  // visible children that are no button
 };
 
+// The visible ones only: the text box's name for screen readers is a hidden label beside it.
 BOOL CALLBACK FindNonButton(HWND child, LPARAM search) {
     auto &s = *reinterpret_cast<TextBoxSearch *>(search);
-    if (_stricmp(ClassOf(child).c_str(), "Button") != 0) {
+    if (IsWindowVisible(child) && _stricmp(ClassOf(child).c_str(), "Button") != 0) {
         s.found = child;
         ++s.candidates;
     }
@@ -67,7 +68,7 @@ BOOL CALLBACK FindNonButton(HWND child, LPARAM search) {
 }
 
 class Win32PathBench : public PathBench {
-    HWND box_ = nullptr;  // the form's text box: whichever edit class it is, its only child that is no button
+    HWND box_ = nullptr;  // the form's text box: whichever edit class it is, its only visible child that is no button
 
     void FindTextBox() override {
         FormSearch form{Form1->Caption().ToStdString(), nullptr};
@@ -75,7 +76,7 @@ class Win32PathBench : public PathBench {
         if (!form.found) Fail("no window of the form");
         TextBoxSearch box;
         EnumChildWindows(form.found, FindNonButton, reinterpret_cast<LPARAM>(&box));
-        if (box.candidates != 1) Fail("the form has not exactly one child that is no button");
+        if (box.candidates != 1) Fail("the form has not exactly one visible child that is no button");
         box_ = box.found;
     }
 
