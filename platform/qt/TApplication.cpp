@@ -6,12 +6,16 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <sys/eventfd.h>
@@ -46,6 +50,28 @@ void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString 
     std::fprintf(stderr, "%s: cannot start the window system: %s\n", program.substr(program.find_last_of('/') + 1).c_str(),
                  StartupReason.c_str());
     std::_Exit(EXIT_FAILURE);  // nothing is running yet, and the log is on disk as it stands
+}
+
+// The toolkit's painting splits a large fill among the threads of its global pool and waits for
+// them. The pool makes its threads when first needed and lets them go after 30 s idle, so once
+// the workers had taken every thread the process may have, a paint waited for a pool thread that
+// could never be made, and the window hung for good. Here the pool's threads are made while
+// threads can be, all at once (each start waits until all have started), and kept for good; a
+// few serve a window this size, and leave the workers the rest of what the process may make.
+void KeepPaintingThreads() {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(std::min(pool->maxThreadCount(), 4));
+    const int count = pool->maxThreadCount();
+    // Shared with the starts: one that cannot run now runs when a thread can be made, later.
+    const auto started = std::make_shared<QSemaphore>(), go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i)
+        pool->start([started, go] {
+            started->release();
+            go->acquire();
+        });
+    started->tryAcquire(count, 5000);
+    go->release(count);
 }
 
 int MakeCounter() {
@@ -123,6 +149,7 @@ void TApplication::Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
     peer_->destroyedFilter = std::make_unique<WindowDestroyedFilter>(*this);
     peer_->app->installNativeEventFilter(peer_->destroyedFilter.get());
+    KeepPaintingThreads();
 
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
     const int wakeFd = peer_->wakeFd = MakeCounter();
