@@ -58,6 +58,14 @@ void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString 
 // could never be made, and the window hung for good. Here the pool's threads are made while
 // threads can be, all at once (each start waits until all have started), and kept for good; a
 // few serve a window this size, and leave the workers the rest of what the process may make.
+// ThreadSanitizer does not see the toolkit's own locks, which are futexes of its own, and takes
+// the pool's threads picking up their work for races: there the pool keeps its own ways.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UnderThreadSanitizer = true;
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+
 void KeepPaintingThreads() {
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
@@ -149,7 +157,7 @@ void TApplication::Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
     peer_->destroyedFilter = std::make_unique<WindowDestroyedFilter>(*this);
     peer_->app->installNativeEventFilter(peer_->destroyedFilter.get());
-    KeepPaintingThreads();
+    if (!UnderThreadSanitizer) KeepPaintingThreads();
 
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
     const int wakeFd = peer_->wakeFd = MakeCounter();
