@@ -115,6 +115,7 @@ TEST(TPendingText, ControlThatCostsByTheLineGetsPassesThatFitTheBudget) {
     EXPECT_LE(passes[1], passes[0] / 4);
     EXPECT_GE(passes[1], 1);
     EXPECT_LE(passes[2], passes[1]);
+    EXPECT_GE(passes[2], TPendingText::MinPassLines);  // however dear a line, never a trickle
 }
 
 TEST(TPendingText, ControlThatCostsByThePutGetsGrowingPasses) {

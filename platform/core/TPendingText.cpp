@@ -72,11 +72,11 @@ void TPendingText::Measured(int lines, double cost) {
     // A pass fills the budget at this pass's cost a line. Where the control costs more than the
     // budget for any put, a pass spends twice as long on lines as on the put, or a backlog would
     // go in a line at a time. The next pass is at least a quarter of this one, and larger only up
-    // to twice the lines this one put in, so that one misjudged pass cannot make the next long; a
-    // pass that took all there was keeps the size planned for it.
+    // to twice the lines this one put in, so that one misjudged pass cannot make the next long, and
+    // never below MinPassLines; a pass that took all there was keeps the size planned for it.
     const double budget = std::max(std::chrono::duration<double, std::micro>(PassBudget).count(), 3 * perPut_);
     const double fit = lines * budget / std::max(cost, 1.0);
-    const double low = std::max(passLines_ / 4.0, 1.0), high = std::max(2.0 * lines, 1.0 * passLines_);
+    const double low = std::max(passLines_ / 4.0, 1.0 * MinPassLines), high = std::max(2.0 * lines, 1.0 * passLines_);
     passLines_ = static_cast<int>(std::clamp(fit, low, high));
 }
 

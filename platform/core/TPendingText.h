@@ -18,6 +18,10 @@ public:
     // Puts `text`, holding `lines` lines, after the control's last line.
     using Put = std::function<void(const std::string &text, int lines)>;
     static constexpr std::chrono::microseconds PassBudget{8000};
+    // The fewest lines a pass takes while that many wait. Below it, a control's own cost per put
+    // swamps what a line costs, the measures turn to noise, and passes of a line or two could
+    // never tell again that they ought to grow: a backlog went in at 25 lines a second.
+    static constexpr int MinPassLines = 200;
 
     explicit TPendingText(std::string lineBreak);
 
