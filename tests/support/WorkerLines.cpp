@@ -7,11 +7,13 @@
 std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines) {
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) return "the text ends inside a line: '" + text.substr(start) + "'";
-        std::string line = text.substr(start, end - start);
-        if (line.find_first_of("\r\n") != std::string::npos) return "a stray line break in '" + line + "'";
-        lines.push_back(std::move(line));
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::string line = "line " + std::to_string(lines.size() + 1);
+        if (end == std::string::npos) return line + " does not end in CR LF: '" + text.substr(start) + "'";
+        if (text.compare(end, 2, "\r\n") != 0)
+            return line + " ends in " + (text[end] == '\r' ? "CR without LF" : "LF without CR") + ": '" +
+                   text.substr(start, end - start) + "'";
+        lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
     return "";
@@ -31,16 +33,17 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::a
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string &line = lines[i];
+        const std::string where = "line " + std::to_string(i + 1);
         int id = -1, number = -1, used = 0;
         if (std::sscanf(line.c_str(), "[#%d] The Thread has number %d%n", &id, &number, &used) != 2 ||
             used != static_cast<int>(line.size()) || id < 0 || id >= Workers || number < 0 || number >= Counts ||
             line != "[#" + std::to_string(id) + "] The Thread has number " + std::to_string(number))
-            return "line " + std::to_string(i) + " is not a worker line: '" + line + "'";
+            return where + " is not a worker line: '" + line + "'";
         std::vector<int> &counts = seen[static_cast<std::size_t>(id)];
         if (number > 0 && counts[static_cast<std::size_t>(number)] >= counts[static_cast<std::size_t>(number - 1)])
-            return "line " + std::to_string(i) + " is out of order: '" + line + "'";
+            return where + " is out of order: '" + line + "'";
         if (++counts[static_cast<std::size_t>(number)] > runs[static_cast<std::size_t>(id)])
-            return "line " + std::to_string(i) + " appears too often: '" + line + "'";
+            return where + " appears too often: '" + line + "'";
     }
     if (complete)
         for (int id = 0; id < Workers; ++id)

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Splits text at CR LF, which must end every line; a line break of any other form is reported.
-// Returns an error text, or "" when the text is well formed.
+// Returns an error text, or "" when the text is well formed. Here and in CheckWorkerLines an error
+// names a line by its number from 1, as an editor shows it.
 std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines);
 
 // Checks lines made by `clicks` clicks of ten workers each: every line is a whole worker line,
