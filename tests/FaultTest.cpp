@@ -90,7 +90,7 @@ TEST_F(Faults, AWorkerWhosePushRaisesEndsAloneAndTheLockIsFree) {
     TThread::TerminateAndWaitForAll();
 
     EXPECT_EQ(ShownLines().size(), 9u * 1001u);
-    EXPECT_EQ(CheckWorkerLines(ShownLines(), 1, false), "");
+    EXPECT_EQ(CheckWorkerLines(ShownLines(), 1, {.complete = false}), "");
 }
 
 // The display thread ends when its sink, or its take from the queue, raises. The program then

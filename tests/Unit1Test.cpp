@@ -196,8 +196,8 @@ TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
     Application->Run();  // returns at once: the main form is closed, so it only ends the threads
 
     const std::vector<std::string> shown = ShownLines();
-    EXPECT_EQ(CheckWorkerLines(shown, 2, false), "");
-    EXPECT_EQ(CheckWorkerLines(LogLines(), 1, false), "");
+    EXPECT_EQ(CheckWorkerLines(shown, 2, {.complete = false}), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 1, {.complete = false}), "");
     // Nothing is left to reach the form: a last batch would have added lines by now.
     EXPECT_EQ(Form1->Memo1->Lines->Count(), static_cast<int>(shown.size()) + 1);
 }

@@ -198,7 +198,7 @@ TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {
 
     ASSERT_EQ(lines.size(), 1u + 10010u);
     EXPECT_EQ(lines.front(), "Memo1");
-    EXPECT_EQ(CheckWorkerLines(std::vector<std::string>(lines.begin() + 1, lines.end()), 1), "");
+    EXPECT_EQ(CheckWorkerLines(lines, 1, {.skip = 1}), "");
     EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
@@ -263,7 +263,7 @@ TEST_P(CloseAt, TheProgramExitsWithZeroAndTheLogHoldsOnlyWholeLines) {
     moment.before(*this);
 
     EXPECT_EQ(Close(Ways[std::get<1>(GetParam())].ending), std::optional<int>(0));
-    EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), false), "");
+    EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), {.complete = false}), "");
 }
 
 // Every moment, every way, twice: 50 closes a run.

@@ -19,19 +19,20 @@ std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &li
     return "";
 }
 
-std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete) {
+std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, WorkerLinesScope scope) {
     std::array<int, 10> runs;
     runs.fill(clicks);
-    return CheckWorkerLines(lines, runs, complete);
+    return CheckWorkerLines(lines, runs, scope);
 }
 
-std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs, bool complete) {
+std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs,
+                             WorkerLinesScope scope) {
     constexpr int Workers = 10;
     constexpr int Counts = 1001;
     std::array<std::vector<int>, Workers> seen;  // per worker: how often each count has appeared
     for (auto &counts : seen) counts.assign(Counts, 0);
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = scope.skip; i < lines.size(); ++i) {
         const std::string &line = lines[i];
         const std::string where = "line " + std::to_string(i + 1);
         int id = -1, number = -1, used = 0;
@@ -45,7 +46,7 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::a
         if (++counts[static_cast<std::size_t>(number)] > runs[static_cast<std::size_t>(id)])
             return where + " appears too often: '" + line + "'";
     }
-    if (complete)
+    if (scope.complete)
         for (int id = 0; id < Workers; ++id)
             for (int number = 0; number < Counts; ++number)
                 if (const int times = seen[static_cast<std::size_t>(id)][static_cast<std::size_t>(number)];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,19 @@
 // names a line by its number from 1, as an editor shows it.
 std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines);
 
+// Which of the lines are worker lines, and how far their workers got.
+struct WorkerLinesScope {
+    std::size_t skip = 0;  // lines at the start that are passed over, such as the text box's "Memo1"
+    bool complete = true;  // false: a worker may have stopped early, so only the form and the order count
+};
+
 // Checks lines made by `clicks` clicks of ten workers each: every line is a whole worker line,
 // every worker number 0..9 wrote each count 0..1000 exactly `clicks` times, and each worker's
 // counts stand in order (with several clicks, no count appears before the count below it has
-// appeared as often). Returns an error text, or "" when all holds. With `complete` false, a
-// worker may have stopped early: only the form and the order are checked.
-std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, bool complete = true);
+// appeared as often). Returns an error text, or "" when all holds. A line's number in it counts
+// the passed-over lines too.
+std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, WorkerLinesScope scope = {});
 
 // The same with a number of runs for each worker number: runs[id] workers wrote as worker id.
-std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs, bool complete = true);
+std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs,
+                             WorkerLinesScope scope = {});
