@@ -73,7 +73,7 @@ wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
-awk -f tests/wine/check-lines.awk "$log" || fail "Log.txt"
+"$build"/tests/CheckLines "$log" || fail "Log.txt"
 dpkg --purge textout
 installed=
 echo "passed: the Debian package"

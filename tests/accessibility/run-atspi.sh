@@ -3,9 +3,9 @@
 # of the test's own (the window manager makes the window active, as on a desktop): atspi-client.py checks its objects against objects.txt and presses "Smart Text Out" through
 # AT-SPI; this script then checks the whole log.
 #
-#     run-atspi.sh textout CloseWindow
+#     run-atspi.sh textout CloseWindow CheckLines
 set -euo pipefail
-textout=$(realpath "$1") close_window=$(realpath "$2")
+textout=$(realpath "$1") close_window=$(realpath "$2") check=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/xvfb.sh"
 scratch=$(mktemp -d)
@@ -23,5 +23,5 @@ dbus-run-session -- /usr/bin/python3 "$here/atspi-client.py" "$here/objects.txt"
 
 log=$scratch/program/Log.txt
 [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || { echo "FAILED: Log.txt does not end in CR LF"; exit 1; }
-awk -f "$here/../wine/check-lines.awk" "$log" || { echo "FAILED: Log.txt"; exit 1; }
+"$check" "$log" || { echo "FAILED: Log.txt"; exit 1; }
 echo "passed: roles, names, focus and Press as in objects.txt; the whole log; exit code 0"

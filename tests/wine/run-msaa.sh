@@ -3,9 +3,9 @@
 # tests/accessibility/objects.txt and presses "Smart Text Out"; this script then waits for the
 # whole log, closes the window with Alt+F4 and checks the exit code and every line.
 #
-#     run-msaa.sh textout.exe MsaaClient.exe
+#     run-msaa.sh textout.exe MsaaClient.exe CheckLines.exe
 set -euo pipefail
-textout=$(realpath "$1") client=$(realpath "$2")
+textout=$(realpath "$1") client=$(realpath "$2") check=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 start_session 1024x768
@@ -18,5 +18,5 @@ log=$scratch/run/Log.txt
 for _ in $(seq 240); do [ "$(tr -cd '\n' < "$log" | wc -c)" -ge 10010 ] && break; sleep 0.5; done
 close_program
 [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
-awk -f "$here/check-lines.awk" "$log" || fail "Log.txt"
+check_lines "$check" "$log" || fail "Log.txt"
 echo "passed: roles, names and focus as in objects.txt; the whole log after the press; exit code 0"

@@ -7,9 +7,9 @@
 # whole lines, each worker's in order. "storm": 100 quick clicks of each button, 2,000 workers at
 # once; Log.txt holds the 100 Smart clicks' lines, every worker in order, and the close ends with 0.
 #
-#     run-textout.sh smart|crazy|session|storm textout.exe TextBoxProbe.exe
+#     run-textout.sh smart|crazy|session|storm textout.exe TextBoxProbe.exe CheckLines.exe
 set -euo pipefail
-path=$1 textout=$(realpath "$2") probe=$(realpath "$3")
+path=$1 textout=$(realpath "$2") probe=$(realpath "$3") check=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 start_session 1024x768
@@ -36,7 +36,7 @@ if [ "$path" = storm ]; then
         sleep 0.5
     done
     close_program
-    awk -v clicks=100 -f "$here/check-lines.awk" "$log" || fail "Log.txt"
+    check_lines "$check" "$log" --clicks 100 || fail "Log.txt"
     echo "passed: $path"
     exit 0
 fi
@@ -58,7 +58,7 @@ if [ "$path" = session ]; then
     wait "$program" || status=$?
     program=
     [ "$status" = 0 ] || fail "exit code $status"
-    awk -v partial=1 -f "$here/check-lines.awk" "$scratch/run/Log.txt" || fail "Log.txt"
+    check_lines "$check" "$scratch/run/Log.txt" --partial || fail "Log.txt"
     echo "passed: $path"
     exit 0
 fi
@@ -79,10 +79,10 @@ close_program
 if [ "$path" = smart ]; then
     log=$scratch/run/Log.txt
     [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
-    awk -f "$here/check-lines.awk" "$log" || fail "Log.txt"
+    check_lines "$check" "$log" || fail "Log.txt"
 else
     [ "$(head -c 7 "$scratch/textbox.txt")" = "$(printf 'Memo1\r\n')" ] || fail "the text box does not start with Memo1"
     printf '\r\n' >> "$scratch/textbox.txt"
-    awk -v skip=1 -f "$here/check-lines.awk" "$scratch/textbox.txt" || fail "the text box"
+    check_lines "$check" "$scratch/textbox.txt" --skip 1 || fail "the text box"
 fi
 echo "passed: $path"

@@ -42,6 +42,14 @@ start_program() {
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
 }
 
+# check_lines CHECKLINES FILE [OPTIONS...]: CHECKLINES (CheckLines.exe) on the lines in FILE; says
+# what is wrong and fails (its exit code kept by pipefail), or says nothing. The tool's CRs go.
+check_lines() {
+    local tool=$1 file=$2
+    shift 2
+    wine "$tool" "$@" "$(winepath -w "$file")" | tr -d '\r'
+}
+
 # close_program: Alt+F4 on the window; fails unless the program then ends with exit code 0.
 close_program() {
     xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4

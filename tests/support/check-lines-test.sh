@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# CheckLines on files that are right, or wrong in one way each: for each case it ends with the
+# expected code and says what is wrong, naming the line, or says nothing.
+#
+#     check-lines-test.sh [EMULATOR...] CheckLines
+set -euo pipefail
+tool=("$@")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The files are named from here, which a Windows tool under Wine finds as well.
+cd "$scratch"
+
+awk 'BEGIN { for (n = 0; n <= 1000; n++) for (id = 0; id < 10; id++) printf "[#%d] The Thread has number %d\r\n", id, n }' > whole.txt
+cat whole.txt whole.txt > twice.txt
+head -n 5000 whole.txt > half.txt
+sed '11s/1\r$/2\r/' whole.txt > skipped-count.txt  # worker 0 writes 2 before 1
+{ printf 'Memo1\r\n'; cat whole.txt; } > memo.txt
+{ printf 'Memo1\r\n'; cat skipped-count.txt; } > memo-skipped-count.txt
+sed '5s/\r$//' whole.txt > lf.txt
+
+failed=0
+# expect CODE SAID ARGUMENTS...: CheckLines ARGUMENTS ends with CODE and what it prints holds
+# SAID; with SAID empty, it prints nothing.
+expect() {
+    local code=$1 said=$2 status=0 out
+    shift 2
+    out=$("${tool[@]}" "$@" 2>&1 | tr -d '\r') || status=$?
+    if [ "$status" != "$code" ] || [[ "$out" != *"$said"* ]] || { [ -z "$said" ] && [ -n "$out" ]; }; then
+        echo "FAILED: CheckLines $*: exit code $status, not $code; it said '$out', not '$said'"
+        failed=1
+    fi
+}
+
+expect 0 "" whole.txt
+expect 1 "whole.txt: worker 0 count 0 appears 1 times, not 2" --clicks 2 whole.txt
+expect 0 "" --clicks 2 twice.txt
+expect 1 "line 1 is not a worker line: 'Memo1'" memo.txt
+expect 0 "" --skip 1 memo.txt
+expect 1 "line 12 is out of order" --skip 1 memo-skipped-count.txt
+expect 1 "worker 0 count 500 appears 0 times, not 1" half.txt
+expect 0 "" --partial half.txt
+expect 1 "line 11 is out of order: '[#0] The Thread has number 2'" --partial skipped-count.txt
+expect 1 "line 5 ends in LF without CR: '[#4] The Thread has number 0'" lf.txt
+expect 2 "cannot read missing.txt" missing.txt
+expect 2 "usage" --clicks 0 whole.txt
+expect 2 "usage" whole.txt twice.txt
+exit $failed
