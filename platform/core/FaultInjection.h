@@ -11,6 +11,7 @@ public:
         ListAdd,       // TStringList::Add, before the line is stored
         ListText,      // TStringList::Text, before the text is built
         MemoAdd,       // TMemo's Lines->Add, on the window's thread, before the text is added
+        FormCreate,    // TApplication::CreateForm, before the form is made
     };
 
     // Runs `action` at the next `times` passes through `point` (on the passing thread); the action

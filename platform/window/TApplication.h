@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "FaultInjection.h"
 #include "TComponent.h"
 #include "TFormClass.h"
 #include "TForm.h"
@@ -22,6 +23,7 @@ public:
     // makes it the main form; then runs its OnCreate.
     template <class T>
     void CreateForm(T **reference) {
+        FaultInjection::Hit(FaultInjection::Point::FormCreate);
         T *form = new T(this);
         *reference = form;
         TFormClassBinder<T> binder(*form, T::FormClass);
