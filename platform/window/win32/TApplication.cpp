@@ -46,12 +46,13 @@ bool HandleFormKey(HWND form, const MSG &message) {
 // The next message for the loop, input first. Other threads' hand-offs wake this thread with
 // posted messages, which the system hands out before input: with a thousand workers handing off
 // there is nearly always one waiting, and keys and clicks, Alt+F4 among them, waited for the storm
-// to pass. Returns false once the loop is to end.
+// to pass. Returns false once the loop is to end: PeekMessage hands out a quit message whatever
+// its filter, so a quit is looked for there too.
 bool NextMessage(MSG &message) {
     constexpr std::pair<UINT, UINT> input[] = {
         {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
     for (const auto &[first, last] : input)
-        if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return true;
+        if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return message.message != WM_QUIT;
     return GetMessageA(&message, nullptr, 0, 0) > 0;
 }
 
