@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 
 std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &lines) {
     std::size_t start = 0;
