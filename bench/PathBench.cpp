@@ -88,7 +88,6 @@ int PathBench::Main(int argc, char **argv) {
     if (!known) std::fprintf(stderr, "usage: %s floor|idle|smart|crazy|smart10|crazy10%s [timeline.csv]\n", argv[0],
                              OwnScenarios());
     TThread::TerminateAndWaitForAll();
-    delete Application;
-    Application = nullptr;
+    TApplication::Release();
     return known ? 0 : 2;
 }

@@ -51,8 +51,9 @@ public:
     // The process's command line, for the toolkit; set before Initialize.
     static void SetArguments(int argc, char **argv);
 
-    // Destroys Application, and with it every form: once WinMain has returned, before the
-    // program's own objects (made before the application's first Initialize) go.
+    // Destroys Application, and with it every thread and form: by the process's main once WinMain
+    // has returned, or where the program ends without returning there; in either case before the
+    // program's own objects (made before main) go at exit.
     static void Release();
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's entry, called by the platform's own start-up code with the process's instance
-// handles, command line and window show state.
+// The program's entry, which the process's main (platform/window/main.cpp) calls with the
+// process's instance handles, command line and window show state.
 using HINSTANCE = void *;
 using LPSTR = char *;
 #define WINAPI

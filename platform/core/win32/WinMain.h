@@ -1,4 +1,4 @@
 #pragma once
 
-// The program's entry, which the C runtime calls for a windowed program.
+// The program's entry, which the process's main (platform/window/main.cpp) calls.
 #include <windows.h>

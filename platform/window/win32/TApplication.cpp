@@ -3,7 +3,6 @@
 #include "Peer.h"
 #include "TThread.h"
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -87,9 +86,6 @@ void TApplication::Initialize() {
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
     HWND wake = peer_->wake;
     TThread::SetWakeMainThread([wake] { PostMessageA(wake, WM_SYNCHRONIZE, 0, 0); });
-    // The C runtime calls WinMain itself: the application is released at exit, before the
-    // program's own objects, which were made before this.
-    std::atexit(TApplication::Release);
 }
 
 bool TApplication::CanRun() const { return !peer_->terminated; }

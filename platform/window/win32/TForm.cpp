@@ -3,7 +3,6 @@
 #include "Peer.h"
 #include "TApplication.h"
 #include "TButton.h"
-#include "TThread.h"
 
 #include <cstdlib>
 #include <string>
@@ -52,10 +51,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_ENDSESSION:
         // The system ends the process once this returns, so the program ends here as after a
-        // close: every thread stopped first, then the exit processing, which releases the forms
-        // and closes the log.
+        // close, without returning to the entry: the application goes, its threads first and then
+        // its forms, this one too, and then exit closes the log.
         if (wParam && form && Application && Application->MainForm == form) {
-            TThread::TerminateAndWaitForAll();
+            TApplication::Release();
             std::exit(EXIT_SUCCESS);
         }
         return 0;

@@ -1,7 +1,8 @@
-#include "TApplication.h"
-#include "WinMain.h"
+// What the process needs in place before any of the program's objects or threads is made, done by
+// constructor functions, which run ahead of the program's static objects.
 
 #include <cerrno>
+#include <cstddef>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -37,13 +38,3 @@ __attribute__((constructor(101))) void MakeThreadsSmall() {
 }
 
 }  // namespace
-
-// The process's entry: the program starts at WinMain. The application, and with it every form,
-// is released once WinMain returns, before the program's own objects go.
-int main(int argc, char **argv) {
-    TApplication::SetArguments(argc, argv);
-    char commandLine[] = "";
-    const int result = WinMain(nullptr, nullptr, commandLine, 1);
-    TApplication::Release();
-    return result;
-}
