@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -24,6 +28,16 @@ constexpr int SmartX = 232 + 153 / 2;
 // Inside the text box, below its first line.
 constexpr int MemoX = 16 + 369 / 2;
 constexpr int MemoY = 32 + 457 / 2;
+
+// Waits until `ready` holds, a minute at most; returns whether it did.
+bool Eventually(const std::function<bool()> &ready) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 // The real program under a real X server, driven from outside as a user would.
 class TextOut : public ::testing::Test {
@@ -91,6 +105,28 @@ public:
                                                                  std::chrono::steady_clock::now() - closed)
                                                                  .count()));
         return code;
+    }
+
+    // Answers each box the window shows with Return, as its user would, until none is up and the
+    // workers of the clicks so far have ended; counts the boxes in `shown`.
+    void AnswerBoxesUntilTheWorkersHaveEnded(int &shown) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<std::string> boxes = x.OwnedWindows(window);
+            if (boxes.empty()) {
+                if (program->OwnThreadCount() == idleThreads) return;
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            ++shown;
+            x.Focus(boxes.front());
+            x.Key("Return");
+            ASSERT_TRUE(Eventually([&] {
+                const std::vector<std::string> now = x.OwnedWindows(window);
+                return std::find(now.begin(), now.end(), boxes.front()) == now.end();
+            })) << "a box the window owns is still up a minute after Return";
+        }
+        FAIL() << "a minute on, boxes still come or workers still run";
     }
 
     std::vector<std::string> LogLines() {
@@ -178,6 +214,73 @@ TEST_F(TextOut, TenClicksOfEachFitALimitOnAddressSpace) {
     WaitForLogLines(10 * 10010);
     EXPECT_EQ(Close(), std::optional<int>(0));
     EXPECT_EQ(CheckWorkerLines(LogLines(), 10), "");
+}
+
+namespace {
+
+// How many workers of each number the lines show started: those that wrote their count 0.
+std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines) {
+    std::array<int, 10> started{};
+    for (std::size_t id = 0; id < started.size(); ++id)
+        started[id] = static_cast<int>(
+            std::count(lines.begin(), lines.end(), "[#" + std::to_string(id) + "] The Thread has number 0"));
+    return started;
+}
+
+}  // namespace
+
+// Out of threads, a click shows a box the window owns and stops there; the workers started before
+// go on, and the window answers on. A limit on threads holds for a user, and never for
+// root: the program runs as a user of its own, with room for 25 workers beyond its idle threads,
+// which six quick clicks overrun.
+TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
+    // One that no other process runs as, whichever test process picks it, so that the limit
+    // counts the program's threads alone.
+    const auto user = static_cast<uid_t>(2'000'000'000 + getpid());
+    const std::string asUser = "setpriv --reuid=" + std::to_string(user) + " --regid=" + std::to_string(user) +
+                               " --clear-groups ";
+    // A copy in the scratch folder, which the user owns: the build folder may be closed to others.
+    std::filesystem::copy_file(TEXTOUT_PATH, dir.Path() / "textout");
+    ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(user)), 0);
+    if (Capture("cd '" + dir.Path().string() + "' && " + asUser + "test -x textout && command -v prlimit && echo yes")
+            .find("yes\n") == std::string::npos)
+        GTEST_SKIP() << "the program cannot run as a user of its own here with a limit set (setpriv and prlimit)";
+    Start("exec " + asUser + "./textout");
+    // Set by the same user, as anyone may lower a limit of their own: root may lack the privilege
+    // (CAP_SYS_RESOURCE) to set another user's.
+    ASSERT_EQ(Capture(asUser + "prlimit --pid " + std::to_string(program->Pid()) +
+                      " --nproc=" + std::to_string(program->ThreadCount() + 25) + " && echo set"),
+              "set\n");
+
+    for (int i = 0; i < 6; ++i) ClickSmart();
+    ASSERT_NO_FATAL_FAILURE(WaitForWorkersToStart());
+    int boxes = 0;
+    ASSERT_NO_FATAL_FAILURE(AnswerBoxesUntilTheWorkersHaveEnded(boxes));
+    EXPECT_GE(boxes, 1) << "no click ran out of threads";
+
+    // Once every started worker's lines are in, a click runs its ten workers in full.
+    std::size_t before = 0;
+    std::array<int, 10> startedBefore{};
+    ASSERT_TRUE(Eventually([&] {
+        std::vector<std::string> lines;
+        SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines);  // up to a batch being written
+        startedBefore = StartedWorkers(lines);
+        before = lines.size();
+        const int workers = std::accumulate(startedBefore.begin(), startedBefore.end(), 0);
+        return before == 1001u * static_cast<std::size_t>(workers);
+    })) << "the lines of the workers started are not all in the log";
+    ClickSmart();
+    WaitForLogLines(before + 10010);
+
+    EXPECT_EQ(Close(), std::optional<int>(0));
+    const std::vector<std::string> lines = LogLines();
+    const std::array<int, 10> started = StartedWorkers(lines);
+    for (std::size_t id = 0; id < started.size(); ++id)
+        EXPECT_EQ(started[id], startedBefore[id] + 1) << "worker " << id << " of the last click";
+    // Each click starts its workers by number and stops at the first that cannot be made.
+    EXPECT_TRUE(std::is_sorted(started.rbegin(), started.rend())) << ::testing::PrintToString(started);
+    // Every worker that started wrote all its counts, in order.
+    EXPECT_EQ(CheckWorkerLines(lines, started), "");
 }
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
@@ -275,16 +378,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, CloseAt,
                          });
 
 namespace {
-
-// Waits until `ready` holds, a minute at most; returns whether it did.
-bool Eventually(const std::function<bool()> &ready) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 enum class Pressed { None, Smart, Crazy };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,6 +72,12 @@ int ChildProcess::OwnThreadCount() const {
     for (const auto &task : std::filesystem::directory_iterator(process / "task", error))
         if (nameOf(task.path() / "comm") == own) ++count;
     return count;
+}
+
+int ChildProcess::ThreadCount() const {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid_) + "/task", error);
+    return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
 }
 
 std::string Capture(const std::string &command) {

@@ -26,6 +26,8 @@ public:
     // The number of the process's threads that bear its own name (the toolkit names its own
     // threads, the program's threads keep the process's name), read from /proc.
     int OwnThreadCount() const;
+    // The number of all its threads, the toolkit's too.
+    int ThreadCount() const;
 
 private:
     pid_t pid_ = -1;

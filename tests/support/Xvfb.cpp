@@ -144,3 +144,27 @@ std::vector<std::pair<int, int>> Xvfb::IconSizes(const std::string &window) cons
     }
     return sizes;
 }
+
+std::vector<std::string> Xvfb::OwnedWindows(const std::string &owner) const {
+    const auto connection = Connect(display_);
+    ::Display *display = connection.get();
+    // A window may go between the listing and the look at it: the error that brings, which by
+    // default ends the process, only means it has gone.
+    const XErrorHandler previous = XSetErrorHandler([](::Display *, XErrorEvent *) { return 0; });
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    std::vector<std::string> owned;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            Window ownerOf = None;
+            XWindowAttributes attributes{};
+            if (XGetTransientForHint(display, children[i], &ownerOf) && ownerOf == std::stoul(owner) &&
+                XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+                owned.push_back(std::to_string(children[i]));
+        }
+        if (children) XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return owned;
+}

@@ -42,6 +42,9 @@ public:
     std::optional<std::pair<int, int>> FramedSize(const std::string &window) const;
     // The width and height of each image of the icon the window gives the desktop (_NET_WM_ICON).
     std::vector<std::pair<int, int>> IconSizes(const std::string &window) const;
+    // The top-level windows on the screen that `owner` owns (WM_TRANSIENT_FOR), such as its message
+    // boxes; with no window manager, which would frame them.
+    std::vector<std::string> OwnedWindows(const std::string &owner) const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
