@@ -7,6 +7,7 @@
 #include "TThreadRegistry.h"
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -18,7 +19,8 @@ namespace {
 // Set by operator new, taken by the TThread constructor of the object built in that block.
 thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
 
-void Report(const std::exception_ptr &fatal) {
+// Says on stderr what ended a thread, as nothing else would hear of it.
+void PrintFatal(const std::exception_ptr &fatal) {
     const char *what = "an exception of unknown type";
     std::string message;
     try {
@@ -36,13 +38,15 @@ void Report(const std::exception_ptr &fatal) {
 
 }  // namespace
 
-struct TThread::Control {
+struct TThread::State {
     enum class Phase { Suspended, Running, Finished };
 
     TMonitor monitor;                  // guards phase, runExecute, fatal; notified when phase changes
     Phase phase = Phase::Suspended;
     bool runExecute = false;
     std::exception_ptr fatal;
+    // The OS thread, held here while it runs. At its end the registry takes it and joins it:
+    // ThreadMain hands it over for an object that stays, the destructor for one that frees itself.
     std::thread thread;
     TStartWhenBuilt *starter = nullptr;  // constructing thread only, until the start
 };
@@ -52,7 +56,7 @@ TThread::TStartWhenBuilt::TStartWhenBuilt() noexcept : block_(nullptr), size_(0)
 TThread::TStartWhenBuilt::~TStartWhenBuilt() {
     if (PendingStart == this) PendingStart = nullptr;
     if (TThread *thread = std::exchange(thread_, nullptr)) {
-        thread->control_->starter = nullptr;  // before the start: the thread may free itself soon after
+        thread->state_->starter = nullptr;  // before the start: the thread may free itself soon after
         thread->Start(true);
     }
 }
@@ -69,20 +73,22 @@ void TThread::operator delete(void *block) noexcept { ::operator delete(block); 
 
 void TThread::operator delete(void *block, TStartWhenBuilt &&) noexcept { ::operator delete(block); }
 
-TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
+TThread::TThread(bool CreateSuspended) : state_(std::make_unique<State>()) {
     TStartWhenBuilt *start = nullptr;
     if (!CreateSuspended) {
         start = std::exchange(PendingStart, nullptr);
         const auto *self = reinterpret_cast<const char *>(this);
         const auto *block = start ? static_cast<const char *>(start->block_) : nullptr;
-        if (!block || self < block || self >= block + start->size_)
+        // Addresses of objects that need not be one are ordered by std::less alone.
+        const std::less<const char *> before;
+        if (!block || before(self, block) || !before(self, block + start->size_))
             throw Exception("A thread that starts running must be made with new");
     }
 
     TThreadRegistry::Instance().JoinEnded();
     FaultInjection::Hit(FaultInjection::Point::ThreadCreate);
     try {
-        control_->thread = std::thread(&TThread::ThreadMain, this);
+        state_->thread = std::thread(&TThread::ThreadMain, this);
     } catch (const std::system_error &e) {
         throw Exception(AnsiString("Cannot create a thread: ") + e.what());
     }
@@ -90,12 +96,12 @@ TThread::TThread(bool CreateSuspended) : control_(std::make_unique<Control>()) {
     if (TThreadRegistry::Instance().Enter(this)) Terminated.value_ = true;
     if (start) {
         start->thread_ = this;
-        control_->starter = start;
+        state_->starter = start;
     }
 }
 
 TThread::~TThread() {
-    Control &c = *control_;
+    State &c = *state_;
     if (c.starter) c.starter->thread_ = nullptr;  // a derived constructor raised: never start
 
     if (c.thread.get_id() == std::this_thread::get_id()) {
@@ -109,14 +115,14 @@ TThread::~TThread() {
     Terminate();
     Start(false);
     std::unique_lock<TMonitor> lock(c.monitor);
-    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    c.monitor.Wait(lock, [&c] { return c.phase == State::Phase::Finished; });
 }
 
 void TThread::Start(bool runExecute) {
-    Control &c = *control_;
+    State &c = *state_;
     std::lock_guard<TMonitor> guard(c.monitor);
-    if (c.phase != Control::Phase::Suspended) return;
-    c.phase = Control::Phase::Running;
+    if (c.phase != State::Phase::Suspended) return;
+    c.phase = State::Phase::Running;
     c.runExecute = runExecute;
     c.monitor.NotifyAll();
 }
@@ -126,11 +132,11 @@ void TThread::Resume() { Start(true); }
 void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_release); }
 
 void TThread::WaitFor() {
-    Control &c = *control_;
+    State &c = *state_;
     const auto finished = [&c] {
         std::lock_guard<TMonitor> guard(c.monitor);
-        if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-        return c.phase == Control::Phase::Finished;
+        if (c.phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+        return c.phase == State::Phase::Finished;
     };
     if (TThreadRegistry::Instance().OnMainThread()) {
         // The thread may be waiting in Synchronize for this very thread.
@@ -138,21 +144,21 @@ void TThread::WaitFor() {
         return;
     }
     std::unique_lock<TMonitor> lock(c.monitor);
-    if (c.phase == Control::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-    c.monitor.Wait(lock, [&c] { return c.phase == Control::Phase::Finished; });
+    if (c.phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+    c.monitor.Wait(lock, [&c] { return c.phase == State::Phase::Finished; });
 }
 
 std::exception_ptr TThread::FatalException() const {
-    std::lock_guard<TMonitor> guard(control_->monitor);
-    return control_->fatal;
+    std::lock_guard<TMonitor> guard(state_->monitor);
+    return state_->fatal;
 }
 
 void TThread::ThreadMain(TThread *self) {
-    Control &c = *self->control_;
+    State &c = *self->state_;
     bool run = false;
     {
         std::unique_lock<TMonitor> lock(c.monitor);
-        c.monitor.Wait(lock, [&c] { return c.phase != Control::Phase::Suspended; });
+        c.monitor.Wait(lock, [&c] { return c.phase != State::Phase::Suspended; });
         run = c.runExecute;
     }
 
@@ -163,7 +169,7 @@ void TThread::ThreadMain(TThread *self) {
         } catch (...) {
             // Ends this thread only, never the process.
             fatal = std::current_exception();
-            Report(fatal);
+            PrintFatal(fatal);
         }
     }
     const bool freeSelf = self->FreeOnTerminate.load();
@@ -175,7 +181,7 @@ void TThread::ThreadMain(TThread *self) {
     {
         std::lock_guard<TMonitor> guard(c.monitor);
         c.fatal = fatal;
-        c.phase = Control::Phase::Finished;
+        c.phase = State::Phase::Finished;
         c.monitor.NotifyAll();
     }
     // From here an owner may delete a thread that does not free itself; nothing below touches it.

@@ -88,9 +88,9 @@ private:
     // a call for every line it shows, so none of them may cost an allocation.
     static void HandToMainThread(const void *call, void (*run)(const void *));
 
-    struct Control;
+    struct State;  // the thread's life: its phase, its lock, its OS thread
     static void ThreadMain(TThread *self);
     void Start(bool runExecute);
 
-    std::unique_ptr<Control> control_;
+    std::unique_ptr<State> state_;
 };
