@@ -57,32 +57,23 @@ public:
 
     // Waits until the workers of a click are running.
     void WaitForWorkersToStart() {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (program->OwnThreadCount() < idleThreads + 10 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no workers started";
+        ASSERT_TRUE(Eventually([&] { return program->OwnThreadCount() >= idleThreads + 10; })) << "no workers started";
     }
 
     // Waits until the workers of the clicks so far have come and gone.
     void WaitForWorkersToEnd() {
         WaitForWorkersToStart();
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (program->OwnThreadCount() > idleThreads && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the workers never ended";
+        ASSERT_TRUE(Eventually([&] { return program->OwnThreadCount() <= idleThreads; })) << "the workers never ended";
     }
 
     // Waits until the log, read while the program runs, holds `count` lines.
     void WaitForLogLines(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
         std::vector<std::string> lines;
-        while (std::chrono::steady_clock::now() < deadline) {
+        EXPECT_TRUE(Eventually([&] {
             lines.clear();
             SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines);
-            if (lines.size() >= count) return;
-            std::this_thread::sleep_for(5ms);
-        }
-        ADD_FAILURE() << "the log holds " << lines.size() << " lines, not " << count;
+            return lines.size() >= count;
+        })) << "the log holds " << lines.size() << " lines, not " << count;
     }
 
     // How the program is asked to end: as a window manager's close button does, by another client
@@ -291,13 +282,13 @@ TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {
     x.Click(window, MemoX, MemoY);  // the focus, which the click gave the button, back in the box
     // The box puts additions in once a frame: copy until the last of them is in.
     std::vector<std::string> lines;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    do {
+    Eventually([&] {
         x.Key("ctrl+a ctrl+c");
         lines.clear();
         std::istringstream text(x.Clipboard());
         for (std::string line; std::getline(text, line);) lines.push_back(line);
-    } while (lines.size() < 1 + 10010 && std::chrono::steady_clock::now() < deadline);
+        return lines.size() >= 1 + 10010;
+    });
 
     ASSERT_EQ(lines.size(), 1u + 10010u);
     EXPECT_EQ(lines.front(), "Memo1");
