@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -93,39 +93,96 @@ TEST(TPendingText, PassesPutABacklogWholeAndInOrder) {
 
 namespace {
 
-// What `count` passes take when the control costs at least `perPut` for a put and `perLine` a line.
-std::vector<int> Passes(int count, std::chrono::microseconds perPut, std::chrono::microseconds perLine) {
-    TPendingText pending("\n");
-    for (int i = 0; i < 100000; ++i) pending.Add("line");
-    std::vector<int> passes;
+using std::chrono::microseconds;
+
+// A control whose put costs `perPut` plus `perLine` a line, on a clock that moves only by what the
+// puts cost; `slower(pass)` is how many times its usual cost pass number `pass` (from 0) takes.
+struct FakeControl {
+    double perPut, perLine;  // microseconds
+    std::function<double(int pass)> slower = {};  // none: never
+    // From pass number `from` on, the control costs this instead: a box that has grown, a font that changed.
+    int from = -1;
+    double laterPerPut = 0, laterPerLine = 0;
+
+    double Slower(int pass) const { return slower ? slower(pass) : 1.0; }
+};
+
+struct Pass {
+    int lines;
+    double cost;  // microseconds
+};
+
+std::vector<Pass> Passes(const FakeControl &control, int count) {
+    std::chrono::steady_clock::time_point now{};
+    TPendingText pending("\n", [&] { return now; });
+    for (int i = 0; i < 1000000; ++i) pending.Add("line");
+    std::vector<Pass> passes;
     for (int i = 0; i < count; ++i)
         pending.PutPass([&](const std::string &, int lines) {
-            passes.push_back(lines);
-            std::this_thread::sleep_for(perPut + lines * perLine);
+            const bool later = control.from >= 0 && i >= control.from;
+            const double usual = (later ? control.laterPerPut : control.perPut) + lines * (later ? control.laterPerLine : control.perLine);
+            const double cost = usual * control.Slower(i);
+            passes.push_back({lines, cost});
+            now += microseconds(static_cast<long>(cost));
         });
     return passes;
 }
 
+constexpr double Budget = std::chrono::duration<double, std::micro>(TPendingText::PassBudget).count();
+constexpr double Frame = std::chrono::duration<double, std::micro>(TPendingText::Frame).count();
+
 }  // namespace
 
-TEST(TPendingText, ControlThatCostsByTheLineGetsPassesThatFitTheBudget) {
-    // The first pass guesses 100 lines; at four budgets for them the next takes a quarter.
-    const std::vector<int> passes = Passes(3, {}, 4 * TPendingText::PassBudget / 100);
-    ASSERT_EQ(passes.size(), 3u);
-    EXPECT_LE(passes[1], passes[0] / 4);
-    EXPECT_GE(passes[1], 1);
-    EXPECT_LE(passes[2], passes[1]);
-    EXPECT_GE(passes[2], TPendingText::MinPassLines);  // however dear a line, never a trickle
+TEST(TPendingText, PassesFitTheBudgetWithinAFrameWhateverTheControlAndTheMachine) {
+    struct Case {
+        const char *name;
+        FakeControl control;
+        int settled;  // the pass from which on every pass costs within [low, high] x the budget
+        double low, high;
+        int passes = 40;
+    };
+    const Case cases[] = {
+        {"fast control: by the line", {200, 5}, 4, 0.8, 1.05},
+        {"fast control, a pass in every seven three times as slow (a busy machine)",
+         {200, 5, [](int pass) { return pass % 7 == 3 ? 3.0 : 1.0; }}, 4, 0.8, 1.05},
+        // A put alone costs more than the budget: twice as long on lines, so long as that fits a frame.
+        {"slow control: 9 ms a put", {9000, 45}, 4, 3 * 0.95 * 9000 / Budget, 3 * 1.05 * 9000 / Budget},
+        {"slow control: 45 ms a put, more than a frame", {45000, 45}, 4, 2 * 0.95 * 45000 / Budget, 2 * 1.05 * 45000 / Budget},
+        {"dearer by the line half-way", {200, 5, {}, 20, 200, 20}, 20 + TPendingText::RecentPasses + 1, 0.8, 1.05},
+        {"cheaper by the line half-way", {200, 20, {}, 20, 200, 5}, 20 + 3, 0.8, 1.05},
+        {"dearer by the put half-way", {200, 5, {}, 20, 4000, 5}, 20 + TPendingText::RecentPasses + 1, 0.8, 1.6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Pass> passes = Passes(c.control, c.passes);
+        ASSERT_EQ(passes.size(), static_cast<std::size_t>(c.passes));
+        for (int i = 0; i < c.passes; ++i) {
+            SCOPED_TRACE("pass " + std::to_string(i) + ": " + std::to_string(passes[i].lines) + " lines");
+            EXPECT_GE(passes[i].lines, TPendingText::MinPassLines);
+            if (i < c.settled) continue;
+            const double usual = passes[i].cost / c.control.Slower(i);  // what the machine's own slowness adds left out
+            EXPECT_GE(usual, c.low * Budget);
+            EXPECT_LE(usual, c.high * Budget);
+            if (c.control.perPut * 2 < Frame) {
+                EXPECT_LE(usual, Frame);
+            }
+        }
+    }
 }
 
-TEST(TPendingText, ControlThatCostsByThePutGetsGrowingPasses) {
-    // Twenty budgets a put whatever it holds: a line at a time would never drain a backlog. The
-    // first pass cannot tell the parts of its cost apart, the second can.
-    const std::vector<int> passes = Passes(4, 20 * TPendingText::PassBudget, {});
-    ASSERT_EQ(passes.size(), 4u);
-    EXPECT_GE(passes[1], passes[0] / 4);
-    EXPECT_GT(passes[2], passes[1]);
-    EXPECT_GT(passes[3], passes[2]);
+TEST(TPendingText, OneSlowPassLeavesTheNextPassesAsTheyWere) {
+    const auto slowAt10 = [](int pass) { return pass == 10 ? 5.0 : 1.0; };
+    for (const FakeControl &control : {FakeControl{200, 5, slowAt10}, FakeControl{45000, 45, slowAt10}}) {
+        const std::vector<Pass> passes = Passes(control, 16);
+        for (int i = 11; i < 16; ++i) EXPECT_GE(passes[i].lines, passes[9].lines * 0.95) << "pass " << i;
+    }
+}
+
+TEST(TPendingText, AControlThatCostsOnlyByThePutGetsTwiceTheLinesEachPass) {
+    // The first pass cannot tell the parts of its cost apart and is taken as all by the line.
+    const std::vector<Pass> passes = Passes({20000, 0}, 7);
+    EXPECT_LT(passes[1].lines, passes[0].lines);
+    for (int i = 3; i < 7; ++i) EXPECT_EQ(passes[i].lines, 2 * passes[i - 1].lines) << "pass " << i;
 }
 
 TEST(TPendingText, PutAllPutsEverythingAtOnce) {

@@ -1,9 +1,10 @@
 #include "TPendingText.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
+#include <span>
 
-TPendingText::TPendingText(std::string lineBreak) : lineBreak_(std::move(lineBreak)) {}
+TPendingText::TPendingText(std::string lineBreak, Clock clock) : lineBreak_(std::move(lineBreak)), clock_(std::move(clock)) {}
 
 void TPendingText::Add(const char *text) {
     if (lines_ > 0) text_ += lineBreak_;
@@ -53,31 +54,74 @@ bool TPendingText::PutPass(const Put &put) {
     if (lines_ == 0) return false;
     const int lines = std::min(passLines_, lines_);
     const std::string text = Take(lines);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = clock_();
     put(text, lines);
-    const double cost = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    Measured(lines, cost);
+    Measured({lines, std::max(std::chrono::duration<double, std::micro>(clock_() - start).count(), 1.0)});
     return lines_ > 0;
 }
 
-void TPendingText::Measured(int lines, double cost) {
-    // A put costs a part that comes with every put and a part for each line. Two passes of quite
-    // different sizes tell the parts apart (a larger one that cost less: nothing by the line).
-    if (lastLines_ > 0 && std::abs(lines - lastLines_) * 2 >= std::max(lines, lastLines_)) {
-        const double perLine = std::max((cost - lastCost_) / (lines - lastLines_), 0.0);
-        perPut_ = std::clamp(cost - perLine * lines, 0.0, cost);
+void TPendingText::Measured(Pass pass) {
+    recent_[measured_++ % RecentPasses] = pass;
+    Estimate();
+    // A pass fills the budget. Where a put alone costs much of that, it spends twice as long on
+    // lines as on the put, or a backlog would go in a few lines at a time; so long as that fits a
+    // frame, and where even the put alone does not, at least as long on lines as on the put.
+    const double budget = std::chrono::duration<double, std::micro>(PassBudget).count();
+    const double frame = std::chrono::duration<double, std::micro>(Frame).count();
+    const double onLines = std::max(std::min(std::max(budget - perPut_, 2 * perPut_), frame - perPut_), perPut_);
+    const double fit = perLine_ > 0 ? onLines / perLine_ : std::numeric_limits<double>::infinity();
+    // Larger only up to twice the lines this pass put in, so that one misjudged pass cannot make
+    // the next long; a pass that took all there was keeps the size planned for it.
+    const double most = std::max(2.0 * pass.lines, 1.0 * passLines_);
+    passLines_ = static_cast<int>(std::clamp(fit, 1.0 * MinPassLines, std::max(most, 1.0 * MinPassLines)));
+}
+
+void TPendingText::Estimate() {
+    // A busy machine only ever makes a pass slower, so the truth is a line under every recent
+    // pass: cost = perPut_ + perLine_ * lines, both parts at least zero.
+    const int count = std::min(measured_, RecentPasses);
+    const auto passes = std::span(recent_).first(static_cast<std::size_t>(count));
+    const auto under = [&](double perPut, double perLine) {
+        if (perPut < 0 || perLine < 0) return false;
+        for (const Pass &p : passes)
+            if (perPut + perLine * p.lines > p.cost * (1 + 1e-9)) return false;
+        return true;
+    };
+    int fewest = passes.front().lines, most = fewest;
+    double mean = 0, cheapest = passes.front().cost, cheapestLine = cheapest / fewest;
+    for (const Pass &p : passes) {
+        fewest = std::min(fewest, p.lines);
+        most = std::max(most, p.lines);
+        mean += 1.0 * p.lines / count;
+        cheapest = std::min(cheapest, p.cost);
+        cheapestLine = std::min(cheapestLine, p.cost / p.lines);
     }
-    lastLines_ = lines;
-    lastCost_ = cost;
-    // A pass fills the budget at this pass's cost a line. Where the control costs more than the
-    // budget for any put, a pass spends twice as long on lines as on the put, or a backlog would
-    // go in a line at a time. The next pass is at least a quarter of this one, and larger only up
-    // to twice the lines this one put in, so that one misjudged pass cannot make the next long, and
-    // never below MinPassLines; a pass that took all there was keeps the size planned for it.
-    const double budget = std::max(std::chrono::duration<double, std::micro>(PassBudget).count(), 3 * perPut_);
-    const double fit = lines * budget / std::max(cost, 1.0);
-    const double low = std::max(passLines_ / 4.0, 1.0 * MinPassLines), high = std::max(2.0 * lines, 1.0 * passLines_);
-    passLines_ = static_cast<int>(std::clamp(fit, low, high));
+    if (most * 2 >= fewest * 3) {
+        // Passes of quite different sizes tell the parts apart: of the lines under every pass, the
+        // one nearest them at their mean size, which runs through two of them or is flat or through
+        // the origin.
+        double nearest = -1;
+        const auto consider = [&](double perPut, double perLine) {
+            if (!under(perPut, perLine) || perPut + perLine * mean <= nearest) return;
+            nearest = perPut + perLine * mean;
+            perPut_ = perPut;
+            perLine_ = perLine;
+        };
+        consider(cheapest, 0);
+        consider(0, cheapestLine);
+        for (const Pass &a : passes)
+            for (const Pass &b : passes)
+                if (b.lines > a.lines) {
+                    const double perLine = (b.cost - a.cost) / (b.lines - a.lines);
+                    consider(a.cost - perLine * a.lines, perLine);
+                }
+    } else {
+        // Passes of much the same size cannot: a put's own part stays what the last passes that
+        // could found, though never dearer than the cheapest recent pass, and the rest is by the line.
+        perPut_ = std::min(perPut_, cheapest);
+        perLine_ = std::numeric_limits<double>::infinity();
+        for (const Pass &p : passes) perLine_ = std::min(perLine_, (p.cost - perPut_) / p.lines);
+    }
 }
 
 void TPendingText::PutAll(const Put &put) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
 
 // A text box's additions that are not in its control yet, and how they go in: a pass at a time,
-// each pass as many whole lines as fit PassBudget by what the passes before cost, so that the
-// window never holds up for long and a backlog still goes in as fast as the control takes it.
-// A control that costs more than the budget for any put gets passes three times that long instead.
+// each pass as many whole lines as fit PassBudget by what the control's recent passes cost, never
+// longer than a Frame, so that the window never holds up for long and a backlog still goes in as
+// fast as the control takes it.
 //
 // CR LF, a lone CR and a lone LF each end a line, and every addition starts a line of its own.
 // The lines are handed out joined by the control's own line break, with none at the end. Taking
@@ -15,15 +16,19 @@
 // Used on the window's thread only.
 class TPendingText {
 public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // Puts `text`, holding `lines` lines, after the control's last line.
     using Put = std::function<void(const std::string &text, int lines)>;
     static constexpr std::chrono::microseconds PassBudget{8000};
+    // The longest a pass may hold the window, and the shortest time between two repaints.
+    static constexpr std::chrono::milliseconds Frame{33};
     // The fewest lines a pass takes while that many wait. Below it, a control's own cost per put
-    // swamps what a line costs, the measures turn to noise, and passes of a line or two could
-    // never tell again that they ought to grow: a backlog went in at 25 lines a second.
+    // swamps what a line costs, and a backlog went in at 25 lines a second.
     static constexpr int MinPassLines = 200;
+    // How many of the last passes the estimate of a put's cost is taken from.
+    static constexpr int RecentPasses = 5;
 
-    explicit TPendingText(std::string lineBreak);
+    explicit TPendingText(std::string lineBreak, Clock clock = std::chrono::steady_clock::now);
 
     void Add(const char *text);
     int Lines() const { return lines_; }
@@ -37,15 +42,23 @@ public:
     void PutAll(const Put &put);
 
 private:
+    struct Pass {
+        int lines;
+        double cost;  // microseconds
+    };
+
     void Compact();
-    void Measured(int lines, double cost);  // a pass of `lines` lines cost `cost` microseconds
+    void Measured(Pass pass);
+    void Estimate();
 
     const std::string lineBreak_;
+    const Clock clock_;
     std::string text_;      // the gathered lines from read_ on, lineBreak_ between them
     std::size_t read_ = 0;  // where the lines not taken yet begin
     int lines_ = 0;         // lines from read_ on
-    int passLines_ = 2000;  // what the next pass takes: a first guess, corrected by every pass
-    int lastLines_ = 0;     // the last pass: its lines and what it cost, in microseconds
-    double lastCost_ = 0;
-    double perPut_ = 0;     // what the control costs for a put however few lines, in microseconds
+    int passLines_ = 1000;  // what the next pass takes: a first guess, corrected by every pass
+    std::array<Pass, RecentPasses> recent_{};  // the last passes, recent_[measured_ % RecentPasses] the next to go
+    int measured_ = 0;
+    // What the control costs, in microseconds: for a put however few lines, and for each line.
+    double perPut_ = 0, perLine_ = 0;
 };

@@ -19,8 +19,6 @@ namespace {
 // gathered additions as if they were in already.
 class MemoEdit : public QPlainTextEdit {
 public:
-    static constexpr int FrameMs = 33;  // 30 repaints a second at most: each one costs the window several ms
-
     explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent), pending_("\n") {
         setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
         setTabChangesFocus(true);  // Tab moves on to the next control, as in a dialog
@@ -33,7 +31,7 @@ public:
 
     void Append(const char *bytes) {
         pending_.Add(bytes);
-        if (!frame_.isActive()) frame_.start(FrameMs);
+        if (!frame_.isActive()) frame_.start(TPendingText::Frame);  // a repaint costs the window several ms
     }
 
     void Flush() { pending_.PutAll(put_); }
