@@ -3,6 +3,7 @@
 #include "TControl.h"
 #include "TPendingText.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,12 +11,12 @@
 
 // A text box's additions on their way into its EDIT control, which takes them once a frame.
 struct MemoFeed {
-    static constexpr UINT FrameMs = 33;
     static constexpr UINT_PTR FrameTimer = 1;  // the box's only timer
 
     TPendingText pending{"\r\n"};
     int lines = 0;  // in the control, counted again when the user has changed its text
-    bool timing = false;
+    bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
+    std::chrono::steady_clock::time_point painted;  // when the box was last painted
     WNDPROC control = nullptr;  // the control's own window procedure
 };
 

@@ -2,6 +2,7 @@
 
 #include "Peer.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,7 @@ namespace {
 // out near 280,000 lines, where EDIT holds a million in about 60 MB.
 //
 // Additions are gathered and put in once a frame, a backlog in passes within the pending text's
-// budget, at the timer's shortest period, which the system serves after input and painting.
+// budget, each pass after the hand-offs and input that wait, and the box painted once a frame.
 
 // The feed of the text box whose window is `box`, kept in its peer.
 MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
@@ -60,19 +61,39 @@ void Put(HWND box, const std::string &text, int lines) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
-void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
+// The rest of a backlog goes in by a message posted to the box, which comes after the hand-offs
+// posted before it: a timer would wait its shortest period, 10 ms or more, before every pass.
+constexpr UINT NextPassMessage = WM_APP;
+
+void Pass(HWND box) {
     MemoFeed &feed = FeedOf(box);
-    if (feed.pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
-        SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
-    } else {
-        KillTimer(box, MemoFeed::FrameTimer);
-        feed.timing = false;
+    if (!feed.pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
+        feed.scheduled = false;
+        return;
     }
+    // The system paints only when no posted message waits: while a backlog goes in, here, once a frame.
+    if (std::chrono::steady_clock::now() - feed.painted >= TPendingText::Frame) UpdateWindow(box);
+    PostMessageA(box, NextPassMessage, 0, 0);
 }
 
-// A thumb drag reaches the control with its position in 16 bits, which beyond 32,767 lines lands
+void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
+    KillTimer(box, MemoFeed::FrameTimer);
+    Pass(box);
+}
+
+// The box's window procedure before the control's: the next pass, when it was painted, and a thumb
+// drag, which reaches the control with its position in 16 bits and beyond 32,767 lines would land
 // on the wrong line; the scroll bar itself knows the whole position.
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == NextPassMessage) {
+        Pass(box);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        const LRESULT result = CallWindowProcA(FeedOf(box).control, box, message, wParam, lParam);
+        FeedOf(box).painted = std::chrono::steady_clock::now();
+        return result;
+    }
     if (message == WM_VSCROLL && (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)) {
         SCROLLINFO bar{sizeof bar, SIF_TRACKPOS, 0, 0, 0, 0, 0};
         if (GetScrollInfo(box, SB_VERT, &bar)) {
@@ -106,9 +127,9 @@ int TMemo::AppendOnWindowThread(const char *text) {
     MemoFeed &feed = FeedOf(peer_->hwnd);
     const int index = CountOnWindowThread();
     feed.pending.Add(text);
-    if (!feed.timing) {
-        SetTimer(peer_->hwnd, MemoFeed::FrameTimer, MemoFeed::FrameMs, OnFrame);
-        feed.timing = true;
+    if (!feed.scheduled) {
+        SetTimer(peer_->hwnd, MemoFeed::FrameTimer, static_cast<UINT>(TPendingText::Frame.count()), OnFrame);
+        feed.scheduled = true;
     }
     return index;
 }
