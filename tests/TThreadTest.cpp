@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -211,11 +213,14 @@ TEST_F(TThreadTest, ManyThreadsHandingOffAtOnceEachGetTheirOwnOutcome) {
     struct WakeCleared {
         ~WakeCleared() { TThread::SetWakeMainThread(nullptr); }
     } clearAtEnd;
-    TThread::SetWakeMainThread([&loop] {
-        std::lock_guard<std::mutex> guard(loop.lock);
-        loop.woken = true;
-        loop.changed.notify_all();
-    });
+    TThread::SetWakeMainThread(
+        [](std::intptr_t context) noexcept {
+            Loop &woken = *reinterpret_cast<Loop *>(context);
+            std::lock_guard<std::mutex> guard(woken.lock);
+            woken.woken = true;
+            woken.changed.notify_all();
+        },
+        reinterpret_cast<std::intptr_t>(&loop));
 
     constexpr int Threads = 16;
     std::vector<std::unique_ptr<HandsOff>> threads;
@@ -276,3 +281,7 @@ TEST_F(TThreadTest, TerminateAndWaitForAllEndsEveryKindOfThread) {
     EXPECT_EQ(tally.destroyed, 11);
     EXPECT_EQ(tally.executed, 0);
 }
+
+// A wake that could raise would leave its caller's queued call behind on a stack frame that is
+// gone; only a function declared not to raise is taken.
+static_assert(!std::is_convertible_v<void (*)(std::intptr_t), TThread::TWakeMainThread>);

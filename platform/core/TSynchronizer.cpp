@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -51,13 +52,14 @@ void TSynchronizer::Hand(const void *call, void (*run)(const void *)) {
     // Only the first waiting call wakes the main thread; it takes all waiting calls at once.
     // A main thread asleep in ServeUntil is woken there, its message loop left alone.
     if (Queue(&pending)) {
-        std::function<void()> wake;
+        Wake wake = nullptr;
+        std::intptr_t context = 0;
         {
             std::lock_guard<TMonitor> guard(monitor_);
             if (serving_) monitor_.NotifyAll();
-            else wake = wake_;
+            else std::tie(wake, context) = std::tie(wake_, wakeContext_);
         }
-        if (wake) wake();
+        if (wake) wake(context);
     }
     pending.Wait();
     if (pending.error) std::rethrow_exception(pending.error);
@@ -103,9 +105,10 @@ void TSynchronizer::Changed() {
     if (serving_) monitor_.NotifyAll();
 }
 
-void TSynchronizer::SetWake(std::function<void()> wake) {
+void TSynchronizer::SetWake(Wake wake, std::intptr_t context) {
     std::lock_guard<TMonitor> guard(monitor_);
-    wake_ = std::move(wake);
+    wake_ = wake;
+    wakeContext_ = context;
 }
 
 // Returns whether the queue was empty, that is whether this call has to wake the main thread.

@@ -3,6 +3,7 @@
 #include "TMonitor.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 // The calls that other threads hand to the main thread to run there, and the main thread's ways
@@ -23,8 +24,10 @@ public:
     void ServeUntil(const std::function<bool()> &done);
     void Changed();
 
-    // Called on a thread whose call finds none waiting before it, to wake the main thread.
-    void SetWake(std::function<void()> wake);
+    // Called on a thread whose call finds none waiting before it, to wake the main thread; it
+    // cannot raise, as that call is queued by then and must stay where it is until it has run.
+    using Wake = void (*)(std::intptr_t context) noexcept;
+    void SetWake(Wake wake, std::intptr_t context);
     long CallsMade() const { return callsMade_.load(std::memory_order_relaxed); }
 
 private:
@@ -37,7 +40,8 @@ private:
     // otherwise queue up on one, and under Wine a contended lock spins.
     std::atomic<Call *> newest_{nullptr};  // linked through Call::next, newest first
     std::atomic<long> callsMade_{0};       // calls handed over since the start
-    TMonitor monitor_;                     // guards serving_ and wake_; notified for ServeUntil
+    TMonitor monitor_;                     // guards serving_, wake_, wakeContext_; notified for ServeUntil
     bool serving_ = false;                 // the main thread sleeps on the monitor in ServeUntil
-    std::function<void()> wake_;
+    Wake wake_ = nullptr;
+    std::intptr_t wakeContext_ = 0;
 };

@@ -200,7 +200,9 @@ bool TThread::CheckSynchronize() {
     return TThreadRegistry::Instance().OnMainThread() && TSynchronizer::Instance().RunWaiting();
 }
 
-void TThread::SetWakeMainThread(std::function<void()> wake) { TSynchronizer::Instance().SetWake(std::move(wake)); }
+void TThread::SetWakeMainThread(TWakeMainThread wake, std::intptr_t context) {
+    TSynchronizer::Instance().SetWake(wake, context);
+}
 
 long TThread::SynchronizeCalls() { return TSynchronizer::Instance().CallsMade(); }
 

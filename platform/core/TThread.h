@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -61,8 +62,10 @@ public:
     }
     // On the main thread: runs the calls that other threads wait on. Returns whether it ran any.
     static bool CheckSynchronize();
-    // The window's backend sets this to be told (on the calling thread) that a call now waits.
-    static void SetWakeMainThread(std::function<void()> wake);
+    // The window's backend sets this to be told (on the calling thread) that a call now waits. It
+    // cannot fail: the caller's call is queued by then, and nothing else would wake the main thread.
+    using TWakeMainThread = void (*)(std::intptr_t context) noexcept;
+    static void SetWakeMainThread(TWakeMainThread wake, std::intptr_t context = 0);
     // How many calls other threads have handed to the main thread so far (for measurements).
     static long SynchronizeCalls();
 

@@ -166,10 +166,12 @@ void TApplication::Initialize() {
         Drain(wakeFd);
         TThread::CheckSynchronize();
     });
-    TThread::SetWakeMainThread([wakeFd] {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t given = write(wakeFd, &one, sizeof one);  // fails only when a wake is pending
-    });
+    TThread::SetWakeMainThread(
+        [](std::intptr_t fd) noexcept {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t given = write(static_cast<int>(fd), &one, sizeof one);  // fails only when a wake is pending
+        },
+        wakeFd);
 
     const int closeFd = peer_->closeFd = MakeCounter();
     peer_->closeNotifier = std::make_unique<QSocketNotifier>(closeFd, QSocketNotifier::Read);

@@ -3,6 +3,7 @@
 #include "Peer.h"
 #include "TThread.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -84,8 +85,9 @@ void TApplication::Initialize() {
     peer_->wake = CreateWindowExA(0, wakeClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
-    HWND wake = peer_->wake;
-    TThread::SetWakeMainThread([wake] { PostMessageA(wake, WM_SYNCHRONIZE, 0, 0); });
+    TThread::SetWakeMainThread(
+        [](std::intptr_t wake) noexcept { PostMessageA(reinterpret_cast<HWND>(wake), WM_SYNCHRONIZE, 0, 0); },
+        reinterpret_cast<std::intptr_t>(peer_->wake));
 }
 
 bool TApplication::CanRun() const { return !peer_->terminated; }
