@@ -23,7 +23,9 @@ AnsiString CDisplayMemoText::CTextQueue::PopAll() {
     return text;
 }
 
-CDisplayMemoText::CDisplayMemoText() : TThread(true) { FreeOnTerminate = true; }
+// Never freed: workers and the form reach it through the program-wide pointer, and at a close a
+// worker may still be inside AddText after the display thread has ended.
+CDisplayMemoText::CDisplayMemoText() : TThread(true) {}
 
 void CDisplayMemoText::SetOutput(TTextOutEvent sink, int interval) { Sink.Store(Output{sink, interval}); }
 
@@ -42,9 +44,8 @@ void CDisplayMemoText::Execute() {
             Sleep(output.Interval > 0 ? static_cast<unsigned long>(output.Interval) : 0);
         }
     } catch (...) {
-        // The exception still ends the thread, but the object is kept: AddText, SetOutput and
-        // Resume reach it through the program-wide pointer and must find it alive.
-        FreeOnTerminate = false;
+        // The exception still ends the thread; later AddText, SetOutput and Resume find the object
+        // idle.
         Failed.store(true, std::memory_order_release);
         throw;
     }

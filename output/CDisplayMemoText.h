@@ -14,6 +14,7 @@ using TTextOutEvent = TClosure<void(AnsiString &)>;
 
 // The display thread: workers leave lines with AddText and go on at once; every Interval
 // milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText.
+// Once it has ended, by Terminate or by an exception, the object stays until the process ends.
 class CDisplayMemoText : public TThread {
 public:
     // The hand-over point between the workers and the display thread.
@@ -51,7 +52,6 @@ private:
 
     CTextQueue Queue;
     Guarded<Output> Sink;  // OnText and Interval, always stored and read as one pair
-    // Set once the sink or the queue has raised: the thread has ended and stays, idle, until the
-    // process ends, so that the program-wide pointer to it never dangles.
+    // Set once the sink or the queue has raised: nothing will deliver a line any more.
     std::atomic<bool> Failed{false};
 };

@@ -1,5 +1,6 @@
 #include "CDisplayMemoText.h"
 #include "Exception.h"
+#include "FaultInjection.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,14 +16,25 @@
 
 namespace {
 
-// A display thread whose end the test can see.
+// A display thread whose end the test can see: `ended` once the object is gone, `executed` once
+// its Execute has returned.
 class WatchedDisplay : public CDisplayMemoText {
 public:
-    explicit WatchedDisplay(std::atomic<bool> &ended) : ended_(ended) {}
+    WatchedDisplay(std::atomic<bool> &ended, std::atomic<bool> &executed) : ended_(ended), executed_(executed) {}
     ~WatchedDisplay() override { ended_ = true; }
+
+protected:
+    void Execute() override {
+        struct Returned {
+            std::atomic<bool> &executed;
+            ~Returned() { executed = true; }
+        } returned{executed_};
+        CDisplayMemoText::Execute();
+    }
 
 private:
     std::atomic<bool> &ended_;
+    std::atomic<bool> &executed_;
 };
 
 // Records every batch; `react` runs inside the sink, on the display thread.
@@ -69,24 +82,33 @@ std::string Lines(int from, int to) {
     return text;
 }
 
-// Like the program-wide pointer, keeps a display thread that failed (and so stays) reachable for
-// the leak checker. Nothing reads it, so without volatile the optimiser drops the store.
-CDisplayMemoText *volatile KeptAfterFailure = nullptr;
-
 class DisplayThread : public ::testing::Test {
 protected:
+    // A display thread never frees itself; the test owns the one it makes.
+    WatchedDisplay *MakeDisplay() {
+        display_ = std::make_unique<WatchedDisplay>(ended, executed);
+        return display_.get();
+    }
     // Whatever a test leaves running is ended before its sink goes out of scope.
-    void TearDown() override { TThread::TerminateAndWaitForAll(); }
+    void TearDown() override {
+        FaultInjection::DisarmAll();
+        TThread::TerminateAndWaitForAll();
+        display_.reset();
+    }
 
     std::atomic<bool> ended{false};
+    std::atomic<bool> executed{false};
     RecordingSink sink;
     RecordingSink second;
+
+private:
+    std::unique_ptr<WatchedDisplay> display_;
 };
 
 }  // namespace
 
 TEST_F(DisplayThread, DeliversNothingUntilResumedThenEverythingInOrder) {
-    auto *display = new WatchedDisplay(ended);
+    auto *display = MakeDisplay();
     std::atomic<bool> resumed{false};
     std::atomic<bool> calledEarly{false};
     sink.react = [&](int) { calledEarly = calledEarly || !resumed; };
@@ -104,7 +126,7 @@ TEST_F(DisplayThread, DeliversNothingUntilResumedThenEverythingInOrder) {
 }
 
 TEST_F(DisplayThread, CallsTheSinkEveryCycleEvenWithNothingQueued) {
-    auto *display = new WatchedDisplay(ended);
+    auto *display = MakeDisplay();
     display->SetOutput(sink.Event(), 1);
     display->Resume();
     sink.WaitFor([&] { return sink.batches.size() >= 3; });
@@ -112,7 +134,7 @@ TEST_F(DisplayThread, CallsTheSinkEveryCycleEvenWithNothingQueued) {
 }
 
 TEST_F(DisplayThread, ASecondSetOutputWhileRunningLosesAndRepeatsNothing) {
-    auto *display = new WatchedDisplay(ended);
+    auto *display = MakeDisplay();
     display->SetOutput(sink.Event(), 1);
     display->Resume();
 
@@ -134,7 +156,7 @@ TEST_F(DisplayThread, ASecondSetOutputWhileRunningLosesAndRepeatsNothing) {
 }
 
 TEST_F(DisplayThread, AfterTerminateTheCycleEndsWithoutAFinalDrain) {
-    auto *display = new WatchedDisplay(ended);
+    auto *display = MakeDisplay();
     std::atomic<bool> calledAfterEnd{false};
     sink.react = [&](int call) {
         calledAfterEnd = calledAfterEnd || ended;
@@ -149,21 +171,21 @@ TEST_F(DisplayThread, AfterTerminateTheCycleEndsWithoutAFinalDrain) {
 
     sink.WaitFor([&] { return sink.batches.size() >= 2; });
     TThread::TerminateAndWaitForAll();
-    EXPECT_TRUE(ended);  // FreeOnTerminate: the object freed itself
+    EXPECT_TRUE(executed);
+    EXPECT_FALSE(ended);  // the object stays for whoever still holds it
     EXPECT_FALSE(calledAfterEnd);
     EXPECT_EQ(sink.Joined(), "first\r\n");
     EXPECT_EQ(sink.batches.size(), 2u);
 }
 
 TEST_F(DisplayThread, ASinkThatRaisesEndsTheThreadAndLaterCallsAreHarmless) {
-    auto *display = new WatchedDisplay(ended);
+    auto *display = MakeDisplay();
     sink.react = [](int) { throw Exception("sink failed"); };
     display->AddText("one");
     display->SetOutput(sink.Event(), 1);
     display->Resume();
     display->WaitFor();
 
-    KeptAfterFailure = display;
     ASSERT_TRUE(display->FatalException());
     EXPECT_FALSE(ended);  // kept, so that the program-wide pointer stays valid
     display->AddText("two");
@@ -171,4 +193,45 @@ TEST_F(DisplayThread, ASinkThatRaisesEndsTheThreadAndLaterCallsAreHarmless) {
     display->Resume();
     EXPECT_EQ(sink.batches.size(), 1u);
     EXPECT_EQ(sink.Joined(), "one\r\n");
+}
+
+TEST_F(DisplayThread, OutlivesAWorkerStillInsideAddTextWhenAllStop) {
+    // The worker is held inside the queue's Add until the display thread has ended, as happens
+    // when a close stops every thread at once.
+    struct Held {
+        std::mutex lock;  // guards inside
+        std::condition_variable changed;
+        bool inside = false;
+    } held;
+    auto *display = MakeDisplay();
+    display->SetOutput(sink.Event(), 1);
+    display->Resume();
+    FaultInjection::Arm(FaultInjection::Point::ListAdd, [&] {
+        {
+            std::lock_guard<std::mutex> guard(held.lock);
+            held.inside = true;
+            held.changed.notify_all();
+        }
+        while (!executed) std::this_thread::yield();
+    });
+    class Worker : public TThread {
+    public:
+        explicit Worker(CDisplayMemoText &display) : TThread(false), display_(display) { FreeOnTerminate = true; }
+
+    protected:
+        void Execute() override { display_.AddText("late"); }
+
+    private:
+        CDisplayMemoText &display_;
+    };
+    new Worker(*display);
+    {
+        std::unique_lock<std::mutex> guard(held.lock);
+        ASSERT_TRUE(WaitUntil(guard, held.changed, [&] { return held.inside; }));
+    }
+
+    TThread::TerminateAndWaitForAll();
+
+    EXPECT_TRUE(executed);
+    EXPECT_FALSE(ended);
 }
