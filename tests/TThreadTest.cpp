@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "FaultInjection.h"
 #include "TThread.h"
+#include "TThreadRegistry.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -285,3 +287,105 @@ TEST_F(TThreadTest, TerminateAndWaitForAllEndsEveryKindOfThread) {
 // A wake that could raise would leave its caller's queued call behind on a stack frame that is
 // gone; only a function declared not to raise is taken.
 static_assert(!std::is_convertible_v<void (*)(std::intptr_t), TThread::TWakeMainThread>);
+
+TEST_F(TThreadTest, AThreadMadeWhileAllAreStoppingEndsAndIsNotWaitedForInVain) {
+    // The thread is made, suspended, by a call that the stopping itself serves: nobody will ever
+    // resume it, so unless it ends by itself the stopping waits for it for ever.
+    class Idle : public TThread {
+    public:
+        explicit Idle(Tally &tally) : TThread(true), tally_(tally) { FreeOnTerminate = true; }
+        ~Idle() override { tally_.Count(tally_.destroyed); }
+
+    protected:
+        void Execute() override { tally_.Count(tally_.executed); }
+
+    private:
+        Tally &tally_;
+    };
+    class MakesOneAtTheEnd : public TThread {
+    public:
+        explicit MakesOneAtTheEnd(Tally &tally) : TThread(false), tally_(tally) { FreeOnTerminate = true; }
+
+    protected:
+        void Execute() override {
+            while (!Terminated) std::this_thread::yield();
+            TThread::Synchronize([this] { new Idle(tally_); });
+        }
+
+    private:
+        Tally &tally_;
+    };
+    Tally tally;
+    new MakesOneAtTheEnd(tally);
+
+    TThread::TerminateAndWaitForAll();
+
+    tally.WaitForDestroyed(1);
+    EXPECT_EQ(tally.executed, 0);
+}
+
+TEST_F(TThreadTest, AThreadStillBeingBuiltWhenAllStopEndsOnlyOnceItIsWhole) {
+    // Its constructor is held until the stopping has gone past it: started then, it would free
+    // itself while the constructor still runs.
+    struct Progress {
+        std::mutex lock;  // guards entered and destroyedWhole
+        std::condition_variable changed;
+        bool entered = false;
+        int destroyedWhole = -1;  // -1: not destroyed yet
+    } progress;
+    class HeldInItsConstructor : public TThread {
+    public:
+        HeldInItsConstructor(Progress &progress, const std::function<void()> &hold)
+            : TThread(true), progress_(progress) {
+            FreeOnTerminate = true;
+            {
+                std::lock_guard<std::mutex> guard(progress_.lock);
+                progress_.entered = true;
+                progress_.changed.notify_all();
+            }
+            hold();
+            // Widens the window in which a premature start would free the object under us.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            Whole = true;
+        }
+        ~HeldInItsConstructor() override {
+            std::lock_guard<std::mutex> guard(progress_.lock);
+            progress_.destroyedWhole = Whole ? 1 : 0;
+            progress_.changed.notify_all();
+        }
+
+    protected:
+        void Execute() override {}
+
+    private:
+        Progress &progress_;
+        bool Whole = false;
+    };
+    class Builder : public TThread {
+    public:
+        explicit Builder(Progress &progress) : TThread(false), progress_(progress) { FreeOnTerminate = true; }
+
+    protected:
+        void Execute() override {
+            new HeldInItsConstructor(progress_, [this] {
+                while (!Terminated) std::this_thread::yield();
+                TThreadRegistry::Instance().Running();  // its lock is held until every thread is told
+            });
+        }
+
+    private:
+        Progress &progress_;
+    };
+    new Builder(progress);
+    {
+        std::unique_lock<std::mutex> guard(progress.lock);
+        ASSERT_TRUE(WaitUntil(guard, progress.changed, [&] { return progress.entered; }));
+    }
+
+    TThread::TerminateAndWaitForAll();
+
+    std::unique_lock<std::mutex> guard(progress.lock);
+    ASSERT_TRUE(WaitUntil(guard, progress.changed, [&] { return progress.destroyedWhole >= 0; }));
+    EXPECT_EQ(progress.destroyedWhole, 1);
+}

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <string>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,50 +19,61 @@ namespace {
 // Set by operator new, taken by the TThread constructor of the object built in that block.
 thread_local TThread::TStartWhenBuilt *PendingStart = nullptr;
 
-// Says on stderr what ended a thread, as nothing else would hear of it.
-void PrintFatal(const std::exception_ptr &fatal) {
-    const char *what = "an exception of unknown type";
-    std::string message;
+// Says on stderr what ended a thread, as nothing else would hear of it. Copies nothing: the
+// exception may well be that memory ran out.
+void PrintFatal(const std::exception_ptr &fatal) noexcept {
+    constexpr const char *Intro = "A thread ended by an exception: %s\n";
     try {
         std::rethrow_exception(fatal);
     } catch (const Exception &e) {
-        message = e.Message.ToStdString();
-        what = message.c_str();
+        std::fprintf(stderr, Intro, e.Message.c_str());
     } catch (const std::exception &e) {
-        message = e.what();
-        what = message.c_str();
+        std::fprintf(stderr, Intro, e.what());
     } catch (...) {
+        std::fprintf(stderr, Intro, "an exception of unknown type");
     }
-    std::fprintf(stderr, "A thread ended by an exception: %s\n", what);
 }
+
+[[noreturn]] void OutOfMemory() { throw Exception("Cannot create a thread: out of memory"); }
 
 }  // namespace
 
 struct TThread::State {
     enum class Phase { Suspended, Running, Finished };
 
-    TMonitor monitor;                  // guards phase, runExecute, fatal; notified when phase changes
+    TMonitor monitor;  // guards the fields up to os; notified when phase changes
     Phase phase = Phase::Suspended;
     bool runExecute = false;
+    bool built = false;          // the new-expression that made the object is complete
+    bool stopRequested = false;  // TerminateAndWaitForAll wants it ended, once built
     std::exception_ptr fatal;
     // The OS thread, held here while it runs. At its end the registry takes it and joins it:
     // ThreadMain hands it over for an object that stays, the destructor for one that frees itself.
-    std::thread thread;
-    TStartWhenBuilt *starter = nullptr;  // constructing thread only, until the start
+    std::unique_ptr<TThreadRegistry::OsThread> os;
+    TStartWhenBuilt *starter = nullptr;  // constructing thread only, until built
+
+    void StartLocked(bool run) {
+        if (phase != Phase::Suspended) return;
+        phase = Phase::Running;
+        runExecute = run;
+        monitor.NotifyAll();
+    }
 };
 
-TThread::TStartWhenBuilt::TStartWhenBuilt() noexcept : block_(nullptr), size_(0), thread_(nullptr) {}
+TThread::TStartWhenBuilt::TStartWhenBuilt() noexcept : block_(nullptr), size_(0), thread_(nullptr), run_(false) {}
 
 TThread::TStartWhenBuilt::~TStartWhenBuilt() {
     if (PendingStart == this) PendingStart = nullptr;
-    if (TThread *thread = std::exchange(thread_, nullptr)) {
-        thread->state_->starter = nullptr;  // before the start: the thread may free itself soon after
-        thread->Start(true);
-    }
+    if (TThread *thread = std::exchange(thread_, nullptr)) thread->Built(run_);
 }
 
 void *TThread::operator new(std::size_t size, TStartWhenBuilt &&start) {
-    void *block = ::operator new(size);
+    void *block = nullptr;
+    try {
+        block = ::operator new(size);
+    } catch (const std::bad_alloc &) {
+        OutOfMemory();
+    }
     start.block_ = block;
     start.size_ = size;
     PendingStart = &start;
@@ -73,30 +84,50 @@ void TThread::operator delete(void *block) noexcept { ::operator delete(block); 
 
 void TThread::operator delete(void *block, TStartWhenBuilt &&) noexcept { ::operator delete(block); }
 
-TThread::TThread(bool CreateSuspended) : state_(std::make_unique<State>()) {
-    TStartWhenBuilt *start = nullptr;
-    if (!CreateSuspended) {
-        start = std::exchange(PendingStart, nullptr);
+TThread::TThread(bool CreateSuspended) : state_(new (std::nothrow) State) {
+    if (!state_) OutOfMemory();
+    // The new-expression this object is being made by, if it is made by one.
+    TStartWhenBuilt *start = PendingStart;
+    {
         const auto *self = reinterpret_cast<const char *>(this);
         const auto *block = start ? static_cast<const char *>(start->block_) : nullptr;
         // Addresses of objects that need not be one are ordered by std::less alone.
         const std::less<const char *> before;
-        if (!block || before(self, block) || !before(self, block + start->size_))
-            throw Exception("A thread that starts running must be made with new");
+        if (!block || before(self, block) || !before(self, block + start->size_)) start = nullptr;
+        else PendingStart = nullptr;
     }
+    if (!start && !CreateSuspended) throw Exception("A thread that starts running must be made with new");
 
-    TThreadRegistry::Instance().JoinEnded();
+    TThreadRegistry &registry = TThreadRegistry::Instance();
+    registry.JoinEnded();
     FaultInjection::Hit(FaultInjection::Point::ThreadCreate);
+    State &c = *state_;
+    c.os.reset(new (std::nothrow) TThreadRegistry::OsThread);
+    if (!c.os) OutOfMemory();
+    bool stopping = false;
     try {
-        state_->thread = std::thread(&TThread::ThreadMain, this);
-    } catch (const std::system_error &e) {
+        stopping = registry.Enter(this);
+    } catch (const std::bad_alloc &) {
+        OutOfMemory();
+    }
+    if (stopping) {
+        Terminated.value_ = true;
+        c.stopRequested = true;  // no other thread can reach it before its OS thread exists
+    }
+    try {
+        c.os->thread = std::thread(&TThread::ThreadMain, this);
+    } catch (const std::exception &e) {  // std::system_error, or std::bad_alloc
+        registry.Withdraw(this);
+        TSynchronizer::Instance().Changed();
         throw Exception(AnsiString("Cannot create a thread: ") + e.what());
     }
 
-    if (TThreadRegistry::Instance().Enter(this)) Terminated.value_ = true;
     if (start) {
         start->thread_ = this;
-        state_->starter = start;
+        start->run_ = !CreateSuspended;
+        c.starter = start;
+    } else {
+        Built(false);  // not made with new: it cannot free itself, so an early end harms nothing
     }
 }
 
@@ -104,9 +135,9 @@ TThread::~TThread() {
     State &c = *state_;
     if (c.starter) c.starter->thread_ = nullptr;  // a derived constructor raised: never start
 
-    if (c.thread.get_id() == std::this_thread::get_id()) {
+    if (c.os && c.os->thread.get_id() == std::this_thread::get_id()) {
         // Freeing itself after Execute: a thread cannot join itself, so it leaves that to others.
-        TThreadRegistry::Instance().JoinLater(std::move(c.thread));
+        TThreadRegistry::Instance().JoinLater(std::move(c.os));
         return;
     }
     // Deleted by its owner. Derived members are gone already, so an owner that deletes a running
@@ -119,12 +150,26 @@ TThread::~TThread() {
 }
 
 void TThread::Start(bool runExecute) {
+    std::lock_guard<TMonitor> guard(state_->monitor);
+    state_->StartLocked(runExecute);
+}
+
+void TThread::Built(bool run) {
     State &c = *state_;
     std::lock_guard<TMonitor> guard(c.monitor);
-    if (c.phase != State::Phase::Suspended) return;
-    c.phase = State::Phase::Running;
-    c.runExecute = runExecute;
-    c.monitor.NotifyAll();
+    c.starter = nullptr;
+    c.built = true;
+    if (c.stopRequested) c.StartLocked(false);
+    else if (run) c.StartLocked(true);
+}
+
+void TThread::StopSoon() {
+    Terminate();
+    State &c = *state_;
+    std::lock_guard<TMonitor> guard(c.monitor);
+    c.stopRequested = true;
+    // One still being built may free itself as soon as it runs: Built starts it instead.
+    if (c.built) c.StartLocked(false);
 }
 
 void TThread::Resume() { Start(true); }
@@ -177,7 +222,7 @@ void TThread::ThreadMain(TThread *self) {
     TThreadRegistry &registry = TThreadRegistry::Instance();
     // Before the object can go, as TerminateAndWaitForAll walks the live threads. An object that
     // stays may be deleted as soon as it is Finished, so its OS thread is handed over now.
-    registry.Leave(self, freeSelf ? std::thread() : std::move(c.thread));
+    registry.Leave(self, freeSelf ? nullptr : std::move(c.os));
     {
         std::lock_guard<TMonitor> guard(c.monitor);
         c.fatal = fatal;
@@ -212,10 +257,7 @@ void TThread::TerminateAndWaitForAll() {
     // suspended threads are started with nothing to run, since they could never end otherwise.
     // Then the main thread waits for all of them while serving their Synchronize calls: a thread
     // blocked in one can only end after its call has run here. Last, self-freed threads are joined.
-    registry.StopAll([](TThread &thread) {
-        thread.Terminate();
-        thread.Start(false);
-    });
+    registry.StopAll([](TThread &thread) { thread.StopSoon(); });
     TSynchronizer::Instance().ServeUntil([&registry] { return registry.Running() == 0; });
     registry.JoinEnded();
     registry.EndStopping();

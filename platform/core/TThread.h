@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 
 // A thread object: subclasses put their work in Execute.
@@ -19,6 +18,12 @@
 //
 // Every live thread is known to the platform, so that the program's exit can stop and wait for
 // all of them (TerminateAndWaitForAll), which also joins every OS thread that has ended.
+//
+// Threads may be made on any thread at any time. One made while TerminateAndWaitForAll runs, or
+// still being built when it begins, never runs Execute: it ends as soon as its new-expression is
+// complete (at once, for one not made with new), so the stopping never waits for a thread that
+// nobody will start, and never starts one whose constructor is still running. A thread that frees
+// itself must be made with new.
 class TThread {
 public:
     class TStartWhenBuilt {
@@ -32,7 +37,8 @@ public:
         friend class TThread;
         void *block_;        // what operator new handed out
         std::size_t size_;
-        TThread *thread_;    // the thread built in that block, to start
+        TThread *thread_;    // the thread built in that block, told once it is whole
+        bool run_;           // whether it is to start running then
     };
 
     explicit TThread(bool CreateSuspended);
@@ -69,8 +75,9 @@ public:
     // How many calls other threads have handed to the main thread so far (for measurements).
     static long SynchronizeCalls();
 
-    // On the main thread: terminates every live thread, starts suspended ones so that they can
-    // end, and waits until all have ended, serving their Synchronize calls meanwhile.
+    // On the main thread: terminates every live thread, starts suspended ones with nothing to run
+    // so that they can end, and waits until all have ended, serving their Synchronize calls
+    // meanwhile.
     static void TerminateAndWaitForAll();
 
 protected:
@@ -94,6 +101,8 @@ private:
     struct State;  // the thread's life: its phase, its lock, its OS thread
     static void ThreadMain(TThread *self);
     void Start(bool runExecute);
+    void Built(bool run);  // the whole object exists: it may start now
+    void StopSoon();       // from TerminateAndWaitForAll
 
     std::unique_ptr<State> state_;
 };

@@ -24,15 +24,26 @@ bool TThreadRegistry::Enter(TThread *thread) {
     return stopping_;
 }
 
-void TThreadRegistry::Leave(TThread *thread, std::thread osThread) {
+void TThreadRegistry::Withdraw(TThread *thread) {
     std::lock_guard<TMonitor> guard(monitor_);
     live_.erase(thread);
-    if (osThread.joinable()) ended_.push_back(std::move(osThread));
+    --running_;
 }
 
-void TThreadRegistry::JoinLater(std::thread osThread) {
+void TThreadRegistry::Leave(TThread *thread, std::unique_ptr<OsThread> osThread) {
     std::lock_guard<TMonitor> guard(monitor_);
-    ended_.push_back(std::move(osThread));
+    live_.erase(thread);
+    if (osThread) Link(std::move(osThread));
+}
+
+void TThreadRegistry::JoinLater(std::unique_ptr<OsThread> osThread) {
+    std::lock_guard<TMonitor> guard(monitor_);
+    Link(std::move(osThread));
+}
+
+void TThreadRegistry::Link(std::unique_ptr<OsThread> osThread) {
+    osThread->next = std::move(ended_);
+    ended_ = std::move(osThread);
 }
 
 void TThreadRegistry::Exited() {
@@ -46,12 +57,15 @@ int TThreadRegistry::Running() {
 }
 
 void TThreadRegistry::JoinEnded() {
-    std::vector<std::thread> ended;
+    std::unique_ptr<OsThread> ended;
     {
         std::lock_guard<TMonitor> guard(monitor_);
-        ended.swap(ended_);
+        ended = std::move(ended_);
     }
-    for (std::thread &thread : ended) thread.join();
+    while (ended) {
+        ended->thread.join();
+        ended = std::move(ended->next);
+    }
 }
 
 void TThreadRegistry::StopAll(const std::function<void(TThread &)> &stop) {

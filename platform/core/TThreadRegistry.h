@@ -3,9 +3,9 @@
 #include "TMonitor.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
-#include <vector>
 
 class TThread;
 
@@ -15,36 +15,46 @@ class TThread;
 // process exits.
 class TThreadRegistry {
 public:
+    // An OS thread, in a node made with its thread object: handing it over to be joined at the
+    // thread's end costs no allocation, so it cannot fail there.
+    struct OsThread {
+        std::thread thread;
+        std::unique_ptr<OsThread> next;  // the next one waiting to be joined
+    };
+
     static TThreadRegistry &Instance();
 
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-    // A thread object's OS thread has been made. Returns whether TerminateAndWaitForAll is under
-    // way, in which case the thread is to be born terminated.
+    // A thread object is about to make its OS thread. Returns whether TerminateAndWaitForAll is
+    // under way, in which case the thread is to stop as soon as it is built.
     bool Enter(TThread *thread);
-    // Its Execute is over and the object may go from now on; `osThread`, unless empty, is joined
+    // Its OS thread could not be made after all.
+    void Withdraw(TThread *thread);
+    // Its Execute is over and the object may go from now on; `osThread`, unless null, is joined
     // later.
-    void Leave(TThread *thread, std::thread osThread);
+    void Leave(TThread *thread, std::unique_ptr<OsThread> osThread);
     // The OS thread of an object that freed itself on it, which cannot join itself.
-    void JoinLater(std::thread osThread);
+    void JoinLater(std::unique_ptr<OsThread> osThread);
     // An OS thread is out of ThreadMain.
     void Exited();
     int Running();
     void JoinEnded();
 
-    // Starts the stopping: every thread made from now on is born terminated, and `stop` is called
-    // for each live thread, under the lock, so that none of them can go meanwhile.
+    // Starts the stopping: every thread made from now on stops as soon as it is built, and `stop`
+    // is called for each live thread, under the lock, so that none of them can go meanwhile.
     void StopAll(const std::function<void(TThread &)> &stop);
     // All have ended: threads made from now on run as usual.
     void EndStopping();
 
 private:
     TThreadRegistry();
+    void Link(std::unique_ptr<OsThread> osThread);  // with monitor_ held
 
     const std::thread::id mainThread_;
     TMonitor monitor_;                  // guards every field below
     std::set<TThread *> live_;          // threads whose OS thread may still run Execute
-    int running_ = 0;                   // OS threads not yet out of ThreadMain
-    bool stopping_ = false;             // StopAll is under way: new threads are born terminated
-    std::vector<std::thread> ended_;    // OS threads that have ended or are about to, to be joined
+    int running_ = 0;                   // OS threads made or being made, not yet out of ThreadMain
+    bool stopping_ = false;             // StopAll is under way: new threads stop once built
+    std::unique_ptr<OsThread> ended_;   // OS threads that have ended or are about to, to be joined
 };
