@@ -1,5 +1,7 @@
 #include "TPendingText.h"
 
+#include "RequireMainThread.h"
+
 #include <algorithm>
 #include <limits>
 #include <span>
@@ -7,6 +9,7 @@
 TPendingText::TPendingText(std::string lineBreak, Clock clock) : lineBreak_(std::move(lineBreak)), clock_(std::move(clock)) {}
 
 void TPendingText::Add(const char *text) {
+    RequireMainThread("A text box's pending text");
     if (lines_ > 0) text_ += lineBreak_;
     ++lines_;
     for (const char *at = text; *at; ++at) {
@@ -21,12 +24,14 @@ void TPendingText::Add(const char *text) {
 }
 
 void TPendingText::Clear() {
+    RequireMainThread("A text box's pending text");
     text_.clear();
     read_ = 0;
     lines_ = 0;
 }
 
 std::string TPendingText::Take(int maxLines) {
+    RequireMainThread("A text box's pending text");
     if (lines_ == 0) return {};
     if (maxLines >= lines_) {
         std::string all = text_.substr(read_);
@@ -51,6 +56,7 @@ void TPendingText::Compact() {
 }
 
 bool TPendingText::PutPass(const Put &put) {
+    RequireMainThread("A text box's pending text");
     if (lines_ == 0) return false;
     const int lines = std::min(passLines_, lines_);
     const std::string text = Take(lines);
@@ -125,6 +131,7 @@ void TPendingText::Estimate() {
 }
 
 void TPendingText::PutAll(const Put &put) {
+    RequireMainThread("A text box's pending text");
     if (lines_ == 0) return;
     const int lines = lines_;
     put(Take(lines), lines);

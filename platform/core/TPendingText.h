@@ -13,7 +13,7 @@
 // CR LF, a lone CR and a lone LF each end a line, and every addition starts a line of its own.
 // The lines are handed out joined by the control's own line break, with none at the end. Taking
 // moves a read offset, so every byte is copied in once and out once however long the backlog.
-// Used on the window's thread only.
+// Used on the window's thread only, which every change checks.
 class TPendingText {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;

@@ -2,6 +2,7 @@
 
 #include "TComponent.h"
 #include "TFormResource.h"
+#include "TMainThreadOnly.h"
 
 #include <memory>
 
@@ -46,8 +47,8 @@ protected:
     static const std::string &IdentifierValue(const TResourceProperty &property);
     [[noreturn]] void Unknown(const TResourceProperty &property) const;
 
-    // Made by the subclass's constructor, in the backend.
-    std::unique_ptr<Peer> peer_;
+    // Made by the constructor, in the backend; the native side is the window's thread's alone.
+    TMainThreadOnly<Peer> peer_;
 };
 
 // What a form resource may name of the form it describes: its fields and its event handlers.
