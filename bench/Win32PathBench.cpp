@@ -52,21 +52,6 @@ BOOL CALLBACK FindForm(HWND hwnd, LPARAM search) {
     return s.found ? FALSE : TRUE;
 }
 
-struct TextBoxSearch {
-    HWND found = nullptr;
-    int candidates = 0;  // visible children that are no button
-};
-
-// The visible ones only: the text box's name for screen readers is a hidden label beside it.
-BOOL CALLBACK FindNonButton(HWND child, LPARAM search) {
-    auto &s = *reinterpret_cast<TextBoxSearch *>(search);
-    if (IsWindowVisible(child) && _stricmp(ClassOf(child).c_str(), "Button") != 0) {
-        s.found = child;
-        ++s.candidates;
-    }
-    return TRUE;
-}
-
 class Win32PathBench : public PathBench {
     HWND box_ = nullptr;  // the form's text box: whichever edit class it is, its only visible child that is no button
 
@@ -74,10 +59,15 @@ class Win32PathBench : public PathBench {
         FormSearch form{Form1->Caption().ToStdString(), nullptr};
         EnumThreadWindows(GetCurrentThreadId(), FindForm, reinterpret_cast<LPARAM>(&form));
         if (!form.found) Fail("no window of the form");
-        TextBoxSearch box;
-        EnumChildWindows(form.found, FindNonButton, reinterpret_cast<LPARAM>(&box));
-        if (box.candidates != 1) Fail("the form has not exactly one visible child that is no button");
-        box_ = box.found;
+        // The visible ones in the form itself: the text box's name for screen readers is a hidden
+        // label beside it, and its scroll bar a window inside it.
+        int candidates = 0;
+        for (HWND child = GetWindow(form.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child) && _stricmp(ClassOf(child).c_str(), "Button") != 0) {
+                box_ = child;
+                ++candidates;
+            }
+        if (candidates != 1) Fail("the form has not exactly one visible child that is no button");
     }
 
     void Serve(RunRecord &record) override {

@@ -13,6 +13,12 @@
 //     TextBoxProbe common-controls
 //                                 the common controls the program uses: 6, 5 for older, 0 for none
 //     TextBoxProbe version EXE    the product name and version EXE carries: "NAME VERSION"
+//     TextBoxProbe scroll         the text box's view and its vertical scroll bar, the control
+//                                 inside it: "FIRST LINES POS PAGE MAX X Y TOP", the first line in
+//                                 view and the lines it holds, the bar's position, page and range,
+//                                 the screen position of a point inside its thumb when at the
+//                                 end (just above the lower arrow), and of its track's top; the
+//                                 arrows are as tall as the bar is wide
 //
 // What a handle tells only inside the program (a font's height, an icon's size, the modules it
 // loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
@@ -29,15 +35,12 @@
 
 namespace {
 
-// The controls a user sees: not the hidden labels that name some of them to screen readers.
-BOOL CALLBACK Collect(HWND child, LPARAM list) {
-    if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
-    return TRUE;
-}
-
+// The controls a user sees, in the form itself: not the hidden labels that name some of them to
+// screen readers, nor the parts of a control that are windows of their own (a scroll bar).
 std::vector<HWND> Children(HWND form) {
     std::vector<HWND> children;
-    EnumChildWindows(form, Collect, reinterpret_cast<LPARAM>(&children));
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child)) children.push_back(child);
     return children;
 }
 
@@ -155,6 +158,17 @@ int main(int argc, char **argv) {
         std::printf("%zu\n", lines);
         return 0;
     }
+    if (command == "scroll") {
+        HWND bar = FindWindowExA(box, nullptr, "ScrollBar", nullptr);
+        SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+        RECT r{};
+        if (!bar || !GetScrollInfo(bar, SB_CTL, &info) || !GetWindowRect(bar, &r)) return 1;
+        const long arrow = r.right - r.left;
+        std::printf("%ld %ld %d %u %d %ld %ld %ld\n", static_cast<long>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0)),
+                    static_cast<long>(SendMessageA(box, EM_GETLINECOUNT, 0, 0)), info.nPos, info.nPage, info.nMax,
+                    (r.left + r.right) / 2, r.bottom - arrow - 3, r.top + arrow);
+        return 0;
+    }
     if (command == "text" && argc > 2) {
         FILE *out = std::fopen(argv[2], "wb");
         if (!out) return 2;
@@ -162,6 +176,6 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | focus | version EXE | icons | common-controls | controls\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | scroll | focus | version EXE | icons | common-controls | controls\n");
     return 2;
 }

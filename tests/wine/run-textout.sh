@@ -2,7 +2,9 @@
 # The Windows program under Wine, on an X server of its own: click one button as a user would,
 # wait until the text box holds every line, close the window with Alt+F4, then check the exit code
 # and what the run left. "smart": Log.txt holds the 10,010 lines, CR LF each, every worker in order.
-# "crazy": the text box, read from outside with WM_GETTEXT, holds "Memo1" and then the same lines.
+# "crazy": the text box, read from outside with WM_GETTEXT, holds "Memo1" and then the same lines,
+# and its scroll bar keeps in step with its view: at the end after the run, scrolled by the wheel,
+# and its thumb dragged to the top.
 # "session": the session ends mid "Smart Text Out" run; the program ends with 0 and Log.txt holds
 # whole lines, each worker's in order. "storm": 100 quick clicks of each button, 2,000 workers at
 # once; Log.txt holds the 100 Smart clicks' lines, every worker in order, and the close ends with 0.
@@ -72,7 +74,27 @@ done
 [ "$lines" = 10011 ] || fail "the text box holds $lines lines, not 10011"
 echo "all lines shown $(( $(date +%s) - start )) s after the click"
 
-[ "$path" = crazy ] && wine "$probe" text "$scratch/textbox.txt"
+if [ "$path" = crazy ]; then
+    wine "$probe" text "$scratch/textbox.txt"
+    # scrolled TEST: waits until the view passes TEST (on $first), then checks the bar shows it
+    scrolled() {
+        for _ in $(seq 100); do
+            read -r first lines pos page max x y top < <(wine "$probe" scroll | tr -d '\r') || fail "no scroll bar in the text box"
+            eval "$1" && break
+            sleep 0.1
+        done
+        eval "$1" || fail "the view did not scroll: $first of $lines lines ($1)"
+        [ "$pos" = "$first" ] && [ "$max" = $((lines - 1)) ] ||
+            fail "the scroll bar shows $pos of 0-$max, the view line $first of $lines"
+    }
+    scrolled '[ $((first + page)) -ge "$lines" ]'
+    end=$first
+    # The wheel turns for the window with the focus: the click left that on the button.
+    xdotool mousemove $((x - 100)) $((top + 40)) click 1 sleep 0.2 click --repeat 3 --delay 50 4
+    scrolled '[ "$first" -lt "$end" ]'
+    xdotool mousemove "$x" "$y" mousedown 1 mousemove "$x" $((top + 1)) mousemove "$x" "$top" mouseup 1
+    scrolled '[ "$first" = 0 ]'
+fi
 
 close_program
 

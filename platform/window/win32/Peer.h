@@ -9,7 +9,10 @@
 
 #include <windows.h>
 
-// A text box's additions on their way into its EDIT control, which takes them once a frame.
+// A text box's additions on their way into its EDIT control, which takes them once a frame, and
+// the box's vertical scroll bar: a control of its own inside the box, at its right edge, where the
+// box's own would be. The box's own would be updated and drawn at each step of a put, four times a
+// put; this one is brought in step once, when the box's outermost change is done.
 struct MemoFeed {
     static constexpr UINT_PTR FrameTimer = 1;  // the box's only timer
 
@@ -18,6 +21,12 @@ struct MemoFeed {
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
     std::chrono::steady_clock::time_point painted;  // when the box was last painted
     WNDPROC control = nullptr;  // the control's own window procedure
+
+    HWND bar = nullptr;
+    int lineHeight = 1;     // of the box's font, in pixels
+    bool changing = false;  // the box is being changed: the bar waits until the change is done
+    bool tracking = false;  // the user drags the bar's thumb, which keeps its own position meanwhile
+    SCROLLINFO shown{};     // what the bar was last given
 };
 
 // The system's side of a control: its window, the hidden label that names it to screen readers

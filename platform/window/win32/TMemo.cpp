@@ -1,7 +1,9 @@
 #include "TMemo.h"
 
+#include "Exception.h"
 #include "Peer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -31,17 +33,79 @@ int ControlLines(HWND box) {
     return feed.lines;
 }
 
-bool ViewAtEnd(HWND box) {
-    SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(box, SB_VERT, &bar)) return true;
-    return bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
+LRESULT FirstVisibleLine(HWND box) { return SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0); }
+
+// How many whole lines the box shows at once.
+int PageLines(HWND box) {
+    RECT text{};
+    SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    return std::max(static_cast<int>(text.bottom - text.top) / FeedOf(box).lineHeight, 1);
 }
 
-LRESULT FirstVisibleLine(HWND box) { return SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0); }
+bool ViewAtEnd(HWND box) { return FirstVisibleLine(box) + PageLines(box) >= SendMessageA(box, EM_GETLINECOUNT, 0, 0); }
+
+bool BarShown(HWND box) { return GetWindowLongPtrA(FeedOf(box).bar, GWL_STYLE) & WS_VISIBLE; }
+
+// Gives the bar the box's lines and view, as the box itself gives its own bar; it is drawn with
+// the box's next paint, which comes once a frame at most while a backlog goes in.
+void KeepBarInStep(HWND box) {
+    MemoFeed &feed = FeedOf(box);
+    if (!BarShown(box)) return;
+    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    bar.nMax = static_cast<int>(SendMessageA(box, EM_GETLINECOUNT, 0, 0)) - 1;
+    bar.nPage = static_cast<UINT>(PageLines(box));
+    if (!feed.tracking) {
+        bar.fMask |= SIF_POS;
+        bar.nPos = static_cast<int>(FirstVisibleLine(box));
+    }
+    if (bar.nMax == feed.shown.nMax && bar.nPage == feed.shown.nPage && (feed.tracking || bar.nPos == feed.shown.nPos)) return;
+    SetScrollInfo(feed.bar, SB_CTL, &bar, FALSE);
+    InvalidateRect(feed.bar, nullptr, FALSE);
+    feed.shown = bar;
+}
+
+// While the box changes, its bar waits; it is brought in step once the outermost change is done.
+class BoxChange {
+public:
+    explicit BoxChange(HWND box) : box_(box), outermost_(!FeedOf(box).changing) { FeedOf(box).changing = true; }
+    ~BoxChange() {
+        if (!outermost_) return;
+        KeepBarInStep(box_);
+        FeedOf(box_).changing = false;
+    }
+    BoxChange(const BoxChange &) = delete;
+    BoxChange &operator=(const BoxChange &) = delete;
+
+private:
+    HWND box_;
+    bool outermost_;
+};
+
+// The bar at the right edge of the box's inside, its height, and the box's text beside it. The
+// control sets its text's rectangle again to its whole inside whenever its size or font changes.
+void Layout(HWND box) {
+    MemoFeed &feed = FeedOf(box);
+    TEXTMETRICA metrics{};
+    HDC dc = GetDC(box);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0));
+    const HGDIOBJ before = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsA(dc, &metrics);
+    if (before) SelectObject(dc, before);
+    ReleaseDC(box, dc);
+    feed.lineHeight = std::max(static_cast<int>(metrics.tmHeight), 1);
+
+    RECT inside{};
+    GetClientRect(box, &inside);
+    const int width = BarShown(box) ? std::min(GetSystemMetrics(SM_CXVSCROLL), static_cast<int>(inside.right)) : 0;
+    MoveWindow(feed.bar, inside.right - width, 0, width, inside.bottom, TRUE);
+    inside.right -= width;
+    SendMessageA(box, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inside));
+}
 
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
 // view too unless it was at the end, where it stays; the screen shows none of the moves between.
 void Put(HWND box, const std::string &text, int lines) {
+    const BoxChange change(box);
     DWORD start = 0, end = 0;
     SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const LRESULT top = FirstVisibleLine(box);
@@ -58,7 +122,7 @@ void Put(HWND box, const std::string &text, int lines) {
     SendMessageA(box, EM_SETMODIFY, FALSE, 0);
     FeedOf(box).lines = before + lines;
     SendMessageA(box, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
 // The rest of a backlog goes in by a message posted to the box, which comes after the hand-offs
@@ -72,7 +136,8 @@ void Pass(HWND box) {
         return;
     }
     // The system paints only when no posted message waits: while a backlog goes in, here, once a frame.
-    if (std::chrono::steady_clock::now() - feed.painted >= TPendingText::Frame) UpdateWindow(box);
+    if (std::chrono::steady_clock::now() - feed.painted >= TPendingText::Frame)
+        RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     PostMessageA(box, NextPassMessage, 0, 0);
 }
 
@@ -81,39 +146,66 @@ void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
     Pass(box);
 }
 
-// The box's window procedure before the control's: the next pass, when it was painted, and a thumb
-// drag, which reaches the control with its position in 16 bits and beyond 32,767 lines would land
-// on the wrong line; the scroll bar itself knows the whole position.
-LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+// What the user does with the bar, done to the box. A thumb's position comes from the bar itself:
+// the message's is 16 bits, and beyond 32,767 lines would land on the wrong line.
+void Scroll(HWND box, WORD action) {
+    MemoFeed &feed = FeedOf(box);
+    feed.tracking = action == SB_THUMBTRACK;
+    SCROLLINFO bar{sizeof bar, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    switch (action) {
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        if (GetScrollInfo(feed.bar, SB_CTL, &bar)) SendMessageA(box, EM_LINESCROLL, 0, bar.nTrackPos - FirstVisibleLine(box));
+        break;
+    case SB_TOP: SendMessageA(box, EM_LINESCROLL, 0, -FirstVisibleLine(box)); break;
+    case SB_BOTTOM: SendMessageA(box, EM_LINESCROLL, 0, SendMessageA(box, EM_GETLINECOUNT, 0, 0)); break;
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+    case SB_PAGEUP:
+    case SB_PAGEDOWN: SendMessageA(box, EM_SCROLL, action, 0); break;
+    default: break;
+    }
+}
+
+LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    MemoFeed &feed = FeedOf(box);
     if (message == NextPassMessage) {
         Pass(box);
         return 0;
     }
-    if (message == WM_PAINT) {
-        const LRESULT result = CallWindowProcA(FeedOf(box).control, box, message, wParam, lParam);
-        FeedOf(box).painted = std::chrono::steady_clock::now();
-        return result;
+    if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == feed.bar) {
+        Scroll(box, LOWORD(wParam));
+        return 0;
     }
-    if (message == WM_VSCROLL && (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)) {
-        SCROLLINFO bar{sizeof bar, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        if (GetScrollInfo(box, SB_VERT, &bar)) {
-            SendMessageA(box, EM_LINESCROLL, 0, bar.nTrackPos - FirstVisibleLine(box));
-            return 0;
-        }
-    }
-    return CallWindowProcA(FeedOf(box).control, box, message, wParam, lParam);
+    const LRESULT result = CallWindowProcA(feed.control, box, message, wParam, lParam);
+    if (message == WM_PAINT) feed.painted = std::chrono::steady_clock::now();
+    if (message == WM_SIZE || message == WM_SETFONT || message == EM_SETMARGINS) Layout(box);
+    return result;
+}
+
+// The box's window procedure before the control's: its passes, its bar, and whatever moves its
+// text or view, after which the bar is brought in step.
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    const BoxChange change(box);
+    return Handle(box, message, wParam, lParam);
 }
 
 }  // namespace
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this) {
-    peer_->hwnd = CreateChild(Owner, "EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+    // The bar is a window inside the box: its text is not drawn over it, and screen readers find it
+    // as part of the box, as they do the box's own.
+    peer_->hwnd = CreateChild(Owner, "EDIT", WS_TABSTOP | WS_CLIPCHILDREN | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                               WS_EX_CLIENTEDGE);
     HWND box = peer_->hwnd;
     SendMessageA(box, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // 30,000 characters otherwise
     peer_->feed = std::make_unique<MemoFeed>();
+    MemoFeed &feed = *peer_->feed;
+    feed.bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, box, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!feed.bar) throw Exception("Cannot create the text box's scroll bar");
     SetControlOf(box, this);
-    peer_->feed->control = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc)));
+    feed.control = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc)));
+    Layout(box);
 }
 
 TMemo::~TMemo() {
@@ -154,16 +246,19 @@ AnsiString TMemo::TextOnWindowThread() const {
 }
 
 void TMemo::SetScrollBars(TScrollStyle style) {
-    LONG_PTR bits = GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL);
-    if (style == ssVertical || style == ssBoth) bits |= WS_VSCROLL;
+    HWND box = peer_->hwnd;
+    const BoxChange change(box);
+    LONG_PTR bits = GetWindowLongPtrA(box, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_HSCROLL);
     if (style == ssHorizontal || style == ssBoth) bits |= WS_HSCROLL;
-    SetWindowLongPtrA(peer_->hwnd, GWL_STYLE, bits);
-    SetWindowPos(peer_->hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowLongPtrA(box, GWL_STYLE, bits);
+    ShowWindow(FeedOf(box).bar, style == ssVertical || style == ssBoth ? SW_SHOWNA : SW_HIDE);
+    FeedOf(box).shown = {};
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    Layout(box);
 }
 
 TScrollStyle TMemo::ScrollBars() const {
-    const LONG_PTR bits = GetWindowLongPtrA(peer_->hwnd, GWL_STYLE);
-    const bool vertical = bits & WS_VSCROLL, horizontal = bits & WS_HSCROLL;
+    const bool vertical = BarShown(peer_->hwnd), horizontal = GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & WS_HSCROLL;
     return vertical ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
 }
 
