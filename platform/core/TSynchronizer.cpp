@@ -46,7 +46,7 @@ TSynchronizer &TSynchronizer::Instance() {
     return *synchronizer;
 }
 
-void TSynchronizer::Hand(const void *call, void (*run)(const void *)) {
+void TSynchronizer::RunOnMainThread(const void *call, void (*run)(const void *)) {
     Call pending(call, run);
     callsMade_.fetch_add(1, std::memory_order_relaxed);
     // Only the first waiting call wakes the main thread; it takes all waiting calls at once.

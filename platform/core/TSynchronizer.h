@@ -16,7 +16,7 @@ public:
 
     // From a thread other than the main thread: hands `call` over, and returns once `run(call)`
     // has run on the main thread; an exception it raised is raised again here.
-    void Hand(const void *call, void (*run)(const void *));
+    void RunOnMainThread(const void *call, void (*run)(const void *));
     // On the main thread: runs the calls that wait. Returns whether there were any.
     bool RunWaiting();
     // On the main thread: runs calls as they come until `done` holds. Whoever changes what `done`

@@ -222,7 +222,7 @@ void TThread::ThreadMain(TThread *self) {
     TThreadRegistry &registry = TThreadRegistry::Instance();
     // Before the object can go, as TerminateAndWaitForAll walks the live threads. An object that
     // stays may be deleted as soon as it is Finished, so its OS thread is handed over now.
-    registry.Leave(self, freeSelf ? nullptr : std::move(c.os));
+    registry.Forget(self, freeSelf ? nullptr : std::move(c.os));
     {
         std::lock_guard<TMonitor> guard(c.monitor);
         c.fatal = fatal;
@@ -232,13 +232,13 @@ void TThread::ThreadMain(TThread *self) {
     // From here an owner may delete a thread that does not free itself; nothing below touches it.
     if (freeSelf) delete self;
 
-    registry.Exited();
+    registry.OsThreadEnded();
     TSynchronizer::Instance().Changed();
 }
 
-void TThread::HandToMainThread(const void *call, void (*run)(const void *)) {
+void TThread::RunOnMainThread(const void *call, void (*run)(const void *)) {
     if (TThreadRegistry::Instance().OnMainThread()) run(call);
-    else TSynchronizer::Instance().Hand(call, run);
+    else TSynchronizer::Instance().RunOnMainThread(call, run);
 }
 
 bool TThread::CheckSynchronize() {

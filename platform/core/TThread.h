@@ -64,7 +64,7 @@ public:
     // raised again in the caller. On the main thread, runs it at once.
     template <class Call>
     static void Synchronize(const Call &call) {
-        HandToMainThread(&call, [](const void *handed) { (*static_cast<const Call *>(handed))(); });
+        RunOnMainThread(&call, [](const void *handed) { (*static_cast<const Call *>(handed))(); });
     }
     // On the main thread: runs the calls that other threads wait on. Returns whether it ran any.
     static bool CheckSynchronize();
@@ -96,7 +96,7 @@ protected:
 private:
     // What Synchronize does, given the caller's own callable and how to run it: a worker hands over
     // a call for every line it shows, so none of them may cost an allocation.
-    static void HandToMainThread(const void *call, void (*run)(const void *));
+    static void RunOnMainThread(const void *call, void (*run)(const void *));
 
     struct State;  // the thread's life: its phase, its lock, its OS thread
     static void ThreadMain(TThread *self);

@@ -30,7 +30,7 @@ void TThreadRegistry::Withdraw(TThread *thread) {
     --running_;
 }
 
-void TThreadRegistry::Leave(TThread *thread, std::unique_ptr<OsThread> osThread) {
+void TThreadRegistry::Forget(TThread *thread, std::unique_ptr<OsThread> osThread) {
     std::lock_guard<TMonitor> guard(monitor_);
     live_.erase(thread);
     if (osThread) Link(std::move(osThread));
@@ -46,7 +46,7 @@ void TThreadRegistry::Link(std::unique_ptr<OsThread> osThread) {
     ended_ = std::move(osThread);
 }
 
-void TThreadRegistry::Exited() {
+void TThreadRegistry::OsThreadEnded() {
     std::lock_guard<TMonitor> guard(monitor_);
     --running_;
 }

@@ -31,13 +31,13 @@ public:
     bool Enter(TThread *thread);
     // Its OS thread could not be made after all.
     void Withdraw(TThread *thread);
-    // Its Execute is over and the object may go from now on; `osThread`, unless null, is joined
-    // later.
-    void Leave(TThread *thread, std::unique_ptr<OsThread> osThread);
+    // Its Execute is over: the registry no longer walks it, so the object may go from now on;
+    // `osThread`, unless null, is joined later.
+    void Forget(TThread *thread, std::unique_ptr<OsThread> osThread);
     // The OS thread of an object that freed itself on it, which cannot join itself.
     void JoinLater(std::unique_ptr<OsThread> osThread);
     // An OS thread is out of ThreadMain.
-    void Exited();
+    void OsThreadEnded();
     int Running();
     void JoinEnded();
 
