@@ -27,6 +27,8 @@ TEST(wsprintfA, FormatsTheConversionsInUse) {
     EXPECT_EQ(Format("%ld %.2s", 7L, "xyz"), "7 xy");
     EXPECT_EQ(Format("no conversion"), "no conversion");
     EXPECT_EQ(Format("%q and %"), "%q and %");
+    // What the standard library would take as another conversion, or an undefined one, stays text.
+    EXPECT_EQ(Format("%n %p %f %ls %05s %.2c", 1), "%n %p %f %ls %05s %.2c");
 }
 
 TEST(wsprintfA, NeverWritesPastTheCallersArray) {

@@ -1,136 +1,89 @@
 #include "wsprintf.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
-// Appends to a fixed buffer, dropping what does not fit before the terminating zero.
-class BoundedOutput {
-public:
-    BoundedOutput(char *buffer, std::size_t size) : buffer_(buffer), capacity_(size ? size - 1 : 0) {}
-
-    void Put(char c) {
-        if (used_ < capacity_) buffer_[used_++] = c;
+// The length of the conversion at `p` (which points at its '%') when it is one of those known:
+// "%%"; or the flags '-' and '0', a width, a precision, a size prefix 'l' or 'h' and one of
+// "diuxX"; or '-', a width and a precision with 's'; or '-' and a width with 'c'. 0 for anything
+// else, which is then copied as it stands. The standard library does the formatting; the set is
+// kept to what it formats well, so that no format can reach its other conversions.
+std::size_t KnownConversion(const char *p) {
+    if (p[1] == '%') return 2;
+    const char *q = p + 1;
+    const std::size_t flags = std::strspn(q, "-0");
+    const bool zero = std::memchr(q, '0', flags) != nullptr;
+    q += flags;
+    q += std::strspn(q, "0123456789");
+    bool precision = false;
+    if (*q == '.') {
+        precision = true;
+        q += 1 + std::strspn(q + 1, "0123456789");
     }
-    void Put(const char *text, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) Put(text[i]);
+    bool prefix = false;
+    if (*q == 'l' || *q == 'h') {
+        prefix = true;
+        ++q;
     }
-    void Pad(char c, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) Put(c);
-    }
-    int Finish() {
-        buffer_[used_] = '\0';
-        return static_cast<int>(used_);
-    }
-
-private:
-    char *buffer_;
-    std::size_t capacity_;
-    std::size_t used_ = 0;
-};
-
-struct Conversion {
-    bool left = false;
-    bool zero = false;
-    std::size_t width = 0;
-    int precision = -1;
-};
-
-std::string Digits(unsigned long value, unsigned base, bool upper) {
-    const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    do {
-        out.insert(out.begin(), digits[value % base]);
-        value /= base;
-    } while (value != 0);
-    return out;
-}
-
-void PutField(BoundedOutput &out, const Conversion &conversion, const std::string &sign, std::string body) {
-    if (conversion.precision >= 0 && body.size() < static_cast<std::size_t>(conversion.precision))
-        body.insert(0, static_cast<std::size_t>(conversion.precision) - body.size(), '0');
-    const std::size_t length = sign.size() + body.size();
-    const std::size_t pad = conversion.width > length ? conversion.width - length : 0;
-    if (conversion.left) {
-        out.Put(sign.data(), sign.size());
-        out.Put(body.data(), body.size());
-        out.Pad(' ', pad);
-    } else if (conversion.zero && conversion.precision < 0) {
-        out.Put(sign.data(), sign.size());
-        out.Pad('0', pad);
-        out.Put(body.data(), body.size());
-    } else {
-        out.Pad(' ', pad);
-        out.Put(sign.data(), sign.size());
-        out.Put(body.data(), body.size());
-    }
+    const bool known = (*q && std::strchr("diuxX", *q)) || (*q == 's' && !zero && !prefix) ||
+                       (*q == 'c' && !zero && !prefix && !precision);
+    return known ? static_cast<std::size_t>(q - p) + 1 : 0;
 }
 
 }  // namespace
 
 int wvsprintfA_n(char *buffer, std::size_t size, const char *format, std::va_list args) {
     if (!buffer || size == 0) return 0;
-    BoundedOutput out(buffer, size);
-    for (const char *p = format; *p; ++p) {
-        if (*p != '%') {
-            out.Put(*p);
+    std::size_t used = 0;
+    // snprintf's result is what the whole would take; what it stored is bounded by the room.
+    const auto stored = [&](int wanted) { used += std::min(static_cast<std::size_t>(std::max(wanted, 0)), size - 1 - used); };
+    buffer[0] = '\0';
+    for (const char *p = format; *p && used < size - 1;) {
+        const std::size_t length = *p == '%' ? KnownConversion(p) : 0;
+        if (length == 0) {
+            const std::size_t literal = *p == '%' ? 1 : std::strcspn(p, "%");
+            const std::size_t taken = std::min(literal, size - 1 - used);
+            std::memcpy(buffer + used, p, taken);
+            used += taken;
+            buffer[used] = '\0';
+            p += literal;
             continue;
         }
-        const char *start = p++;
-        Conversion conversion;
-        for (;; ++p) {
-            if (*p == '-') conversion.left = true;
-            else if (*p == '0') conversion.zero = true;
-            else break;
-        }
-        while (*p >= '0' && *p <= '9') conversion.width = conversion.width * 10 + static_cast<std::size_t>(*p++ - '0');
-        if (*p == '.') {
-            conversion.precision = 0;
-            while (*++p >= '0' && *p <= '9') conversion.precision = conversion.precision * 10 + (*p - '0');
-        }
-        bool isLong = false;
-        if (*p == 'l') { isLong = true; ++p; }
-        else if (*p == 'h') ++p;
-
-        switch (*p) {
+        char spec[64];
+        if (length >= sizeof spec) return static_cast<int>(used);  // a width no line could use
+        std::memcpy(spec, p, length);
+        spec[length] = '\0';
+        const char conversion = spec[length - 1];
+        const bool isLong = length >= 3 && spec[length - 2] == 'l';
+        char *out = buffer + used;
+        const std::size_t room = size - used;
+        switch (conversion) {
         case 'd':
-        case 'i': {
-            const long value = isLong ? va_arg(args, long) : va_arg(args, int);
-            const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                                      : static_cast<unsigned long>(value);
-            PutField(out, conversion, value < 0 ? "-" : "", Digits(magnitude, 10, false));
+        case 'i':
+            stored(isLong ? std::snprintf(out, room, spec, va_arg(args, long)) : std::snprintf(out, room, spec, va_arg(args, int)));
             break;
-        }
         case 'u':
         case 'x':
-        case 'X': {
-            const unsigned long value = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            PutField(out, conversion, "", Digits(value, *p == 'u' ? 10 : 16, *p == 'X'));
+        case 'X':
+            stored(isLong ? std::snprintf(out, room, spec, va_arg(args, unsigned long))
+                          : std::snprintf(out, room, spec, va_arg(args, unsigned)));
             break;
-        }
         case 'c':
-            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "",
-                     std::string(1, static_cast<char>(va_arg(args, int))));
+            stored(std::snprintf(out, room, spec, va_arg(args, int)));
             break;
         case 's': {
             const char *text = va_arg(args, const char *);
-            if (!text) text = "(null)";
-            std::size_t length = std::strlen(text);
-            if (conversion.precision >= 0 && length > static_cast<std::size_t>(conversion.precision))
-                length = static_cast<std::size_t>(conversion.precision);
-            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "", std::string(text, length));
+            stored(std::snprintf(out, room, spec, text ? text : "(null)"));
             break;
         }
-        case '%':
-            out.Put('%');
-            break;
-        default:
-            // Unknown or cut-off conversion: keep its text, consume no argument.
-            out.Put(start, static_cast<std::size_t>(p - start) + (*p ? 1 : 0));
-            if (!*p) --p;
+        default:  // "%%"
+            stored(std::snprintf(out, room, "%%"));
             break;
         }
+        p += length;
     }
-    return out.Finish();
+    return static_cast<int>(used);
 }
