@@ -66,14 +66,6 @@ struct RecordingSink {
         std::unique_lock<std::mutex> guard(lock);
         ASSERT_TRUE(WaitUntil(guard, changed, ready));
     }
-    void WaitForText(const std::string &text) {
-        WaitFor([&] {
-            std::string all;
-            for (const std::string &batch : batches) all += batch;
-            return all.size() >= text.size();
-        });
-        EXPECT_EQ(Joined(), text);
-    }
 };
 
 std::string Lines(int from, int to) {
@@ -115,7 +107,7 @@ TEST_F(DisplayThread, DeliversNothingUntilResumedThenEverythingInOrder) {
     display->SetOutput(sink.Event(), 1);
     for (int n = 0; n < 100; ++n) display->AddText(("line " + std::to_string(n)).c_str());
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a premature start to show
+    EXPECT_THROW(display->WaitFor(), Exception);  // the thread has not started
     resumed = true;
     display->Resume();
 
