@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    libgtest-dev libgmock-dev
+    googletest
     qt6-base-dev fonts-dejavu-core
     xvfb xdotool xclip x11-utils libx11-dev openbox
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
@@ -19,7 +19,7 @@ case "${1:-}" in
     --bench) packages+=(libbenchmark-dev libspdlog-dev gnuplot-nox) ;;
     --windows | --package)
         dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-        packages+=(g++-mingw-w64-i686 googletest wine wine32 fonts-wine)
+        packages+=(g++-mingw-w64-i686 wine wine32 fonts-wine)
         if [ "$1" = --package ]; then packages+=(dpkg-dev file lintian desktop-file-utils appstream); fi ;;
 esac
 
