@@ -1,6 +1,19 @@
+#include "CommandLine.h"
 #include "TApplication.h"
 #include "WinMain.h"
 #include "WinMainArguments.h"
+
+namespace {
+
+// Before the program's objects are made, the log among them: --help, --version and a mistake in
+// the arguments are answered here and end the process, having touched nothing. The build names
+// the program.
+__attribute__((constructor(102))) void AnswerCommandLine() {
+    const CommandLine commandLine(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_SUMMARY);
+    if (const auto answer = commandLine.Read(ProcessArguments())) commandLine.Tell(*answer);
+}
+
+}  // namespace
 
 // The process's entry on both backends: the program starts at WinMain. The application, and with
 // it every thread and form, is released once WinMain returns, before the program's own objects

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <sstream>
@@ -168,6 +169,43 @@ TEST(TextOutWithoutDisplay, SaysWhyInOneLineAndEndsWithOne) {
         EXPECT_NE(told.find("cannot start the window system"), std::string::npos) << environment << ": " << told;
         EXPECT_NE(told.find("exit 1\n"), std::string::npos) << environment << ": " << told;
     }
+}
+
+// --help and --version are answered, and a mistake told, before the toolkit or the log is touched:
+// without a display, in a folder whose Log.txt is the user's own.
+TEST(TextOutCommandLine, AnswersBeforeTouchingTheWindowSystemOrTheLog) {
+    struct Case {
+        const char *arguments;
+        int exitCode;
+        const char *stdoutStart;  // what standard output starts with
+        const char *stderrText;   // all of standard error
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: textout [OPTION]...\n", ""},
+        {"-h", 0, "Usage: textout [OPTION]...\n", ""},
+        {"--version", 0, "textout 1.0.0\n", ""},
+        {"--no-such", 2, "", "textout: unknown option '--no-such' (textout --help lists the options)\n"},
+        {"notes.txt", 2, "", "textout: unexpected argument 'notes.txt' (textout --help lists the options)\n"},
+    };
+    for (const Case &c : cases) {
+        ScratchDir dir;
+        const std::string notes = "the user's own notes\n";
+        { std::ofstream(dir.File("Log.txt")) << notes; }
+        const std::string run = "cd '" + dir.Path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" + TEXTOUT_PATH +
+                                "' " + c.arguments;
+        const std::string out = Capture(run + " 2>/dev/null; echo \"exit $?\"");
+        const std::string err = Capture(run + " 2>&1 >/dev/null");
+        EXPECT_EQ(out.substr(0, std::string(c.stdoutStart).size()), c.stdoutStart) << c.arguments << ": " << out;
+        EXPECT_NE(out.find("exit " + std::to_string(c.exitCode) + "\n"), std::string::npos) << c.arguments << ": " << out;
+        EXPECT_EQ(err, c.stderrText) << c.arguments;
+        EXPECT_EQ(ReadFile(dir.File("Log.txt")), notes) << c.arguments;
+    }
+}
+
+// The toolkit's own options still reach it: here the display it is to use, without $DISPLAY.
+TEST_F(TextOut, TheToolkitsOptionsReachIt) {
+    Start("unset DISPLAY; exec \"$1\" -display " + x.Display() + " --style fusion");
+    EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
 TEST_F(TextOut, TheWindowCarriesTheProgramsIconInItsDrawnSizes) {

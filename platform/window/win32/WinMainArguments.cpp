@@ -1,5 +1,7 @@
 #include "WinMainArguments.h"
 
+#include <cstdlib>
+
 #include <windows.h>
 
 // As the system's start-up code hands them over: the program's module, the command line past the
@@ -16,3 +18,6 @@ WinMainArguments ProcessWinMainArguments() {
     GetStartupInfoA(&start);
     return {GetModuleHandleA(nullptr), line, (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWDEFAULT};
 }
+
+// The C runtime splits the command line by the system's rules before any function of ours runs.
+std::vector<std::string> ProcessArguments() { return {__argv + 1, __argv + __argc}; }

@@ -1,0 +1,65 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const CommandLine Program("textout", "1.2.3", "Shows text.");
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::optional<int> exitCode;  // nothing: the program starts
+    const char *told;             // what the answer starts with
+};
+
+}  // namespace
+
+// Each argument list is answered, or not, on every backend alike; the first request for help or
+// the version wins over what follows it, and a mistake names the argument.
+TEST(CommandLine, AnswersHelpVersionAndMistakesAndLetsTheRestStart) {
+    const std::vector<Case> cases{
+        {{}, std::nullopt, ""},
+        {{"--help"}, 0, "Usage: textout [OPTION]...\nShows text.\n"},
+        {{"-h"}, 0, "Usage: textout"},
+        {{"--version"}, 0, "textout 1.2.3\n"},
+        {{"--version", "--no-such"}, 0, "textout 1.2.3\n"},
+        {{"--no-such", "--help"}, 2, "textout: unknown option '--no-such' (textout --help lists the options)\n"},
+        {{"-v"}, 2, "textout: unknown option '-v'"},
+        {{"-"}, 2, "textout: unexpected argument '-'"},
+        {{"notes.txt"}, 2, "textout: unexpected argument 'notes.txt'"},
+        {{""}, 2, "textout: unexpected argument ''"},
+#ifdef _WIN32
+        {{"/?"}, 0, "Usage: textout"},
+        {{"-platform", "xcb"}, 2, "textout: unknown option '-platform'"},
+#else
+        {{"/?"}, 2, "textout: unexpected argument '/?'"},
+        // The toolkit's own, with one dash or two, a value as the next argument or joined on.
+        {{"-platform", "offscreen", "--display", ":1", "-style=fusion", "-reverse"}, std::nullopt, ""},
+        {{"-platform", "--help"}, std::nullopt, ""},  // what follows an option is its value, as Qt reads it
+        {{"-display"}, 2, "textout: option '-display' needs a value"},
+        {{"-reverse=yes"}, 2, "textout: unknown option '-reverse=yes'"},
+        {{"-platformx"}, 2, "textout: unknown option '-platformx'"},
+#endif
+    };
+    for (const Case &c : cases) {
+        std::string shown;
+        for (const std::string &argument : c.arguments) shown += " [" + argument + "]";
+        const std::optional<CommandLine::Answer> answer = Program.Read(c.arguments);
+        ASSERT_EQ(answer ? std::optional(answer->exitCode) : std::nullopt, c.exitCode) << shown;
+        if (answer) {
+            EXPECT_EQ(answer->text.substr(0, std::string(c.told).size()), c.told) << shown;
+        }
+    }
+}
+
+// The help names each option at the start of a line of its own, its text in one column.
+TEST(CommandLine, HelpListsTheOptionsInAColumn) {
+    const std::string help = Program.Help();
+    EXPECT_NE(help.find("\n  -h, --help                  show this help and exit\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  --version                   show the version and exit\n"), std::string::npos) << help;
+    EXPECT_EQ(help.back(), '\n');
+}
