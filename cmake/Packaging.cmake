@@ -27,7 +27,19 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME textout-${PROJECT_VERSION}-win32)
 else()
     install(TARGETS textout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${packaging}/textout.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The menu entry starts the program through a launcher that gives it a working folder of its
+    # own: a menu would start it in the home folder, where its Log.txt would replace the user's.
+    # Both name installed paths, which are known only when installing: CPack installs under a
+    # prefix of its own (/usr), whatever the build's.
+    set(launcher ${CMAKE_INSTALL_LIBEXECDIR}/textout/start-in-state-folder)
+    install(CODE "
+        set(CMAKE_INSTALL_FULL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        set(TEXTOUT_MENU_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${launcher}\")
+        configure_file(${packaging}/start-in-state-folder.in ${CMAKE_CURRENT_BINARY_DIR}/start-in-state-folder @ONLY)
+        configure_file(${packaging}/textout.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/textout.desktop @ONLY)")
+    get_filename_component(launcher_dir ${launcher} DIRECTORY)
+    install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/start-in-state-folder DESTINATION ${launcher_dir})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/textout.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${packaging}/${TEXTOUT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
     # Without the icon's files the program builds and installs all the same, only without an icon.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package and the Windows zip, in the folders of the presets release
 # (build-release/) and windows (build-win32/), and checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
-# validated, the installed program run once as a user would (one "Smart Text Out" click on an X
-# server of its own, then closed) and its Log.txt checked, and the package removed again. The zip:
+# validated, the installed program run once as a user would, from its menu entry (one "Smart Text
+# Out" click on an X server of its own, then closed) and its Log.txt checked in the menu entry's
+# folder, and the package removed again. The zip:
 # it holds textout.exe and the readme.
 #
 #     scripts/test-package.sh [cmake arguments for both configure steps]
@@ -52,16 +53,32 @@ dpkg -i "$deb" || apt-get install -f -y -qq
 desktop-file-validate /usr/share/applications/textout.desktop
 appstreamcli validate --no-net --strict /usr/share/metainfo/$app_id.metainfo.xml
 
+# The menu entry starts the program in a folder of its own, never in the folder it is started from
+# (a menu's is the home folder), made when missing: $XDG_STATE_HOME/textout, else
+# ~/.local/state/textout. --version shows the folder made without opening a window.
+menu_exec=$(sed -n 's/^Exec=//p' /usr/share/applications/textout.desktop)
+home=$scratch/home
+mkdir "$home"
+# from_menu [VARIABLE=VALUE | -u VARIABLE]... COMMAND...: COMMAND in the home folder, as a menu runs it
+from_menu() { (cd "$home" && HOME=$home exec env "$@"); }
+[ "$(from_menu XDG_STATE_HOME="$scratch/state" "$menu_exec" --version)" = "textout $(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the menu entry's command does not run textout"
+[ -d "$scratch/state/textout" ] || fail "the menu entry made no folder \$XDG_STATE_HOME/textout"
+from_menu XDG_STATE_HOME=relative "$menu_exec" --version > /dev/null
+[ -d "$home/.local/state/textout" ] && [ ! -e "$home/relative" ] ||
+    fail "with a relative XDG_STATE_HOME the menu entry did not use ~/.local/state/textout"
+
 start_xvfb || fail "Xvfb did not start"
 
-mkdir "$scratch/run"
-(cd "$scratch/run" && exec /usr/bin/textout) > "$scratch/program.log" 2>&1 &
+# Started from the menu, in the home folder, which holds a Log.txt of the user's own.
+echo "the user's own notes" > "$home/Log.txt"
+from_menu -u XDG_STATE_HOME "$menu_exec" > "$scratch/program.log" 2>&1 &
 program=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
 
 xdotool mousemove --window "$window" $((232 + 153 / 2)) $((504 + 57 / 2)) click 1
 # Each batch is on disk whole as soon as it is delivered: wait for the whole click's lines.
-log=$scratch/run/Log.txt
+log=$home/.local/state/textout/Log.txt
 all_logged() { [ -f "$log" ] && [ "$(grep -c $'\r$' "$log")" = 10010 ]; }
 wait_for 120 "Log.txt never held the click's 10010 lines" all_logged
 
@@ -74,6 +91,7 @@ program=
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
 "$build"/tests/CheckLines "$log" || fail "Log.txt"
+[ "$(cat "$home/Log.txt")" = "the user's own notes" ] || fail "the menu start touched the Log.txt of the folder it was started in"
 dpkg --purge textout
 installed=
 echo "passed: the Debian package"
