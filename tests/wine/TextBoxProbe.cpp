@@ -19,10 +19,11 @@
 //                                 the screen position of a point inside its thumb when at the
 //                                 end (just above the lower arrow), and of its track's top; the
 //                                 arrows are as tall as the bar is wide
+//     TextBoxProbe box CAPTION    the text of the message box of that caption, as shown
 //
 // What a handle tells only inside the program (a font's height, an icon's size, the modules it
 // loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
-// (yet), but for version.
+// (yet), but for version and box, which exits 1 when there is no such box.
 
 #include "ProbeQuestion.h"
 
@@ -106,6 +107,14 @@ int main(int argc, char **argv) {
         std::printf("%s %s\n", VersionValue(info, "ProductName").c_str(), VersionValue(info, "ProductVersion").c_str());
         return 0;
     }
+    if (command == "box" && argc > 2) {
+        // A message box is a dialog whose text is its static control of id 0xFFFF.
+        HWND box = FindWindowA("#32770", argv[2]);
+        HWND text = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+        if (!text) return 1;
+        std::printf("%s", TextOf(text).c_str());
+        return 0;
+    }
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;
 
@@ -176,6 +185,7 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
-    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | scroll | focus | version EXE | icons | common-controls | controls\n");
+    std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | scroll | focus | version EXE | box CAPTION | "
+                         "icons | common-controls | controls\n");
     return 2;
 }
