@@ -16,7 +16,7 @@ build=build-win32  # the preset's folder
 # windows). Nothing goes to the home folder. The end-to-end tests make their own of both.
 export WINEPREFIX=$(pwd)/$build/wine XDG_CONFIG_HOME=$(pwd)/$build/wine-xdg XDG_DATA_HOME=$(pwd)/$build/wine-xdg
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-start_xvfb
+start_xvfb 1280x1024x24  # room for the form, which is kept on the screen
 on_exit "wineserver -k 2> /dev/null"
 wineboot -i > /dev/null 2>&1
 ctest --preset windows -j "$(nproc)"

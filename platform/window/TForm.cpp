@@ -57,7 +57,26 @@ void TForm::ReadResource(const std::string &resource, const std::string &sourceN
     }
     // Once everything is read: PixelsPerInch comes after the sizes, and the controls after it.
     if (const int screen = ScreenPixelsPerInch(); screen != designPixelsPerInch_) ScaleBy(screen, designPixelsPerInch_);
+    KeepOnScreen();
     ApplyTabOrder();
+}
+
+TForm::ScreenRect TForm::FitInto(ScreenRect form, const ScreenRect &area) {
+    form.width = std::min(form.width, area.width);
+    form.height = std::min(form.height, area.height);
+    form.left = std::clamp(form.left, area.left, area.left + area.width - form.width);
+    form.top = std::clamp(form.top, area.top, area.top + area.height - form.height);
+    return form;
+}
+
+// A form designed for a larger screen, or scaled past one, would put its caption or its buttons
+// where no one can reach them: it is moved and cut to fit, its controls left where they are.
+void TForm::KeepOnScreen() {
+    const ScreenRect bounds{Left(), Top(), Width(), Height()};
+    const std::optional<ScreenRect> area = AvailableArea(bounds);
+    if (!area || area->width <= 0 || area->height <= 0) return;
+    if (const ScreenRect fitted = FitInto(bounds, *area); fitted != bounds)
+        SetBounds(fitted.left, fitted.top, fitted.width, fitted.height);
 }
 
 void TForm::ApplyTabOrder() {

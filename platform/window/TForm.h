@@ -3,6 +3,7 @@
 #include "AnsiString.h"
 #include "TControl.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     // from its PixelsPerInch to this.
     static int ScreenPixelsPerInch();
 
+    // A rectangle on the screen: a form's whole window, or a part of the screen.
+    struct ScreenRect {
+        int left, top, width, height;
+        bool operator==(const ScreenRect &) const = default;
+    };
+    // `form` moved into `area`, and where it is larger, cut to its size; as it was when it fits.
+    static ScreenRect FitInto(ScreenRect form, const ScreenRect &area);
+
     // The control that Tab moves to from `current` (from the first control when null).
     TControl *FindNextControl(TControl *current) const;
 
@@ -46,6 +55,11 @@ private:
     void PutInTabOrder(const std::vector<TControl *> &ordered);
     // Scales the form's and its controls' positions and sizes, and the font, by multiplier / divisor.
     void ScaleBy(int multiplier, int divisor);
+    // Keeps the whole window on the screen it is on (FitInto); its controls stay where they are.
+    void KeepOnScreen();
+    // The backend's half: the part of the screen that `form` is on (the nearest, else the main
+    // one) that windows may take, without the desktop's panels; nothing when there is no screen.
+    static std::optional<ScreenRect> AvailableArea(const ScreenRect &form);
 
     int designPixelsPerInch_ = 96;  // the resource's PixelsPerInch
 };

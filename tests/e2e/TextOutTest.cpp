@@ -229,6 +229,35 @@ TEST_F(TextOut, UnderAWindowManagerTheWholeWindowHasTheFormsSize) {
     EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
+// The form is kept on the screen: where its resource's rectangle, at the toolkit's scale, does not
+// fit, it is moved, and cut where it is larger, to the screen's size; where it fits, it stays as
+// the resource says (213, 114, 436 x 675). No window manager: the window is where the program puts it.
+TEST(TextOutOnAScreen, IsKeptOnIt) {
+    struct Case {
+        const char *screen;
+        const char *scale;               // QT_SCALE_FACTOR
+        std::array<int, 4> onTheScreen;  // left, top, width, height, in the screen's pixels
+    };
+    const Case cases[] = {
+        {"1280x1024x24", "1", {213, 114, 436, 675}},
+        {"1366x768x24", "1", {213, 93, 436, 675}},     // 21 pixels too low: moved up
+        {"1280x1024x24", "2", {408, 0, 872, 1024}},    // 640 x 512 at twice the scale: moved and cut
+        {"800x600x24", "1", {213, 0, 436, 600}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
+        Xvfb x(c.screen);
+        ScratchDir dir;
+        ChildProcess program({TEXTOUT_PATH}, dir.Path().string(),
+                             {x.DisplayVariable(), std::string("QT_SCALE_FACTOR=") + c.scale});
+        const std::string window = x.FindWindow("Form1");
+        ASSERT_FALSE(window.empty()) << "no window named Form1 appeared";
+        EXPECT_EQ(x.Geometry(window), c.onTheScreen);
+        x.SendClose(window);
+        EXPECT_EQ(program.WaitForExit(30s), std::optional<int>(0));
+    }
+}
+
 // Threads cost little address space: ten clicks of each button, 200 workers at once, fit a
 // 3 GB limit on it, and every line arrives.
 TEST_F(TextOut, TenClicksOfEachFitALimitOnAddressSpace) {

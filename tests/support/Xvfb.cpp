@@ -24,11 +24,11 @@ std::unique_ptr<Display, int (*)(Display *)> Connect(const std::string &name) {
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string &screen) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                  "-nolisten", "tcp"},
         "", std::vector<std::string>{}, fds[1]);
     close(fds[1]);
@@ -130,6 +130,18 @@ std::optional<std::pair<int, int>> Xvfb::FramedSize(const std::string &window) c
     if (extents.size() != 4 || !XGetWindowAttributes(display.get(), id, &attributes)) return std::nullopt;
     return std::pair(attributes.width + static_cast<int>(extents[0] + extents[1]),
                      attributes.height + static_cast<int>(extents[2] + extents[3]));
+}
+
+std::array<int, 4> Xvfb::Geometry(const std::string &window) const {
+    const auto display = Connect(display_);
+    const Window id = std::stoul(window);
+    XWindowAttributes attributes{};
+    int left = 0, top = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display.get(), id, &attributes) ||
+        !XTranslateCoordinates(display.get(), id, DefaultRootWindow(display.get()), 0, 0, &left, &top, &child))
+        return {};
+    return {left, top, attributes.width, attributes.height};
 }
 
 std::vector<std::pair<int, int>> Xvfb::IconSizes(const std::string &window) const {

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@
 // A virtual X server of the test's own, on a display number it picks itself; stopped at the end.
 class Xvfb {
 public:
-    Xvfb();
+    // `screen`: the screen's WIDTHxHEIGHTxDEPTH.
+    explicit Xvfb(const std::string &screen = "1024x768x24");
     const std::string &Display() const { return display_; }  // ":N"
     // "DISPLAY=:N", for a child's environment
     std::string DisplayVariable() const { return "DISPLAY=" + display_; }
@@ -40,6 +42,8 @@ public:
     // The window's whole size as the window manager frames it: its own size and the frame's
     // extents the manager announces; nothing while it has announced none.
     std::optional<std::pair<int, int>> FramedSize(const std::string &window) const;
+    // The window's place on the screen and its size: left, top, width, height.
+    std::array<int, 4> Geometry(const std::string &window) const;
     // The width and height of each image of the icon the window gives the desktop (_NET_WM_ICON).
     std::vector<std::pair<int, int>> IconSizes(const std::string &window) const;
     // The top-level windows on the screen that `owner` owns (WM_TRANSIENT_FOR), such as its message

@@ -6,12 +6,15 @@
 # the product name and VERSION in its version information. All of it is read by the probe, from
 # outside or through its hook inside the program.
 #
-#     run-appearance.sh DPI VERSION textout.exe TextBoxProbe.exe
+# On a SCREEN too small for the scaled form, the form's whole window is moved onto it, and cut to
+# its size where it is larger; the controls stay where they are.
+#
+#     run-appearance.sh DPI VERSION textout.exe TextBoxProbe.exe [SCREEN]
 set -euo pipefail
-dpi=$1 version=$2 textout=$(realpath "$3") probe=$(realpath "$4")
+dpi=$1 version=$2 textout=$(realpath "$3") probe=$(realpath "$4") screen=${5:-2048x1536}  # room at 1.5 times
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
-start_session 2048x1536  # room for the form at 1.5 times its size
+start_session "$screen"
 # The desktop's DPI, which Wine takes from here (and else from HKCC\Software\Fonts) when a program
 # starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
@@ -26,8 +29,10 @@ wine "$probe" controls | tr -d '\r' > "$scratch/controls" || fail "the probe fou
 sed 's/^/shown: /' "$scratch/controls"
 # The resource's values at 96 pixels per inch: class, caption, left, top, width, height, font
 # height; the form's rectangle is its whole window's.
-awk -F '\t' -v dpi="$dpi" '
+awk -F '\t' -v dpi="$dpi" -v screen="$screen" '
     function scaled(v) { return int((v * dpi + 48) / 96) }
+    function min(a, b) { return a < b ? a : b }
+    function max(a, b) { return a > b ? a : b }
     BEGIN {
         designed["TextOutForm\tForm1"] = "213 114 436 675 11"
         designed["Edit\tMemo1"] = "16 32 369 457 11"
@@ -38,7 +43,13 @@ awk -F '\t' -v dpi="$dpi" '
         key = $1 "\t" $2
         if (!(key in designed)) { print "unexpected: " $0; bad = 1; next }
         split(designed[key], v, " ")
-        want = scaled(v[1]) " " scaled(v[2]) " " scaled(v[3]) " " scaled(v[4]) " " scaled(v[5])
+        left = scaled(v[1]); top = scaled(v[2]); width = scaled(v[3]); height = scaled(v[4])
+        if ($1 == "TextOutForm") {  # kept on the screen, which has no task bar here
+            split(screen, size, "x")
+            width = min(width, size[1]); height = min(height, size[2])
+            left = max(0, min(left, size[1] - width)); top = max(0, min(top, size[2] - height))
+        }
+        want = left " " top " " width " " height " " scaled(v[5])
         got = $3 " " $4 " " $5 " " $6 " " $7
         if (got != want) { print $2 ": " got ", not " want; bad = 1 }
         delete designed[key]
@@ -53,5 +64,5 @@ want="icon $(( (32 * dpi + 48) / 96 )) small $(( (16 * dpi + 48) / 96 )) "
 [ "$icons" = "$want" ] || fail "the form's icons: '$icons', not '$want'"
 controls=$(wine "$probe" common-controls | tr -d '\r')
 [ "$controls" = 6 ] || fail "the program uses common controls '$controls', not 6"
-echo "passed: $dpi pixels per inch"
+echo "passed: $dpi pixels per inch on $screen"
 

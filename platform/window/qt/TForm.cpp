@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -101,6 +102,15 @@ TForm::~TForm() = default;
 
 // Qt measures in pixels of 96 per inch and scales them to the screen itself.
 int TForm::ScreenPixelsPerInch() { return 96; }
+
+std::optional<TForm::ScreenRect> TForm::AvailableArea(const ScreenRect &form) {
+    const QRect bounds(form.left, form.top, form.width, form.height);
+    QScreen *screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    const QRect area = screen->availableGeometry();  // in the toolkit's pixels, as the form's
+    return ScreenRect{area.x(), area.y(), area.width(), area.height()};
+}
 
 void TForm::Show() { peer_->widget->show(); }
 void TForm::Close() { peer_->widget->close(); }

@@ -123,6 +123,16 @@ int TForm::ScreenPixelsPerInch() {
     return pixelsPerInch > 0 ? pixelsPerInch : 96;
 }
 
+std::optional<TForm::ScreenRect> TForm::AvailableArea(const ScreenRect &form) {
+    const RECT bounds{form.left, form.top, form.left + form.width, form.top + form.height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor)) return std::nullopt;
+    const RECT &area = monitor.rcWork;  // without the task bar
+    return ScreenRect{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right - area.left),
+                      static_cast<int>(area.bottom - area.top)};
+}
+
 void TForm::Show() {
     ShowWindow(peer_->hwnd, SW_SHOW);
     UpdateWindow(peer_->hwnd);
