@@ -2,6 +2,8 @@
 
 #include "TThread.h"
 
+#include <cstdlib>
+
 TApplication *Application = new TApplication;
 
 // The order of the end: first every thread ends, since a thread may be waiting on the window's
@@ -25,6 +27,12 @@ void TApplication::Run() {
 void TApplication::Release() {
     delete Application;
     Application = nullptr;
+}
+
+// The application goes, its threads first and then its forms, and exit closes the log.
+void TApplication::EndSession() {
+    Release();
+    std::exit(EXIT_SUCCESS);
 }
 
 void TApplication::HandleEvent(const std::function<void()> &handler) {

@@ -55,6 +55,9 @@ public:
     // has returned, or where the program ends without returning there; in either case before the
     // program's own objects (made before main) go at exit.
     static void Release();
+    // The desktop session is ending and ends the process as soon as it is told this has returned,
+    // so the program ends here, as after a close, without returning to the entry.
+    [[noreturn]] static void EndSession();
 
 private:
     // The backend's halves of Run: whether the window's thread may run at all (the toolkit is up

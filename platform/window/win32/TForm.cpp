@@ -4,7 +4,6 @@
 #include "TApplication.h"
 #include "TButton.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,13 +49,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        // The system ends the process once this returns, so the program ends here as after a
-        // close, without returning to the entry: the application goes, its threads first and then
-        // its forms, this one too, and then exit closes the log.
-        if (wParam && form && Application && Application->MainForm == form) {
-            TApplication::Release();
-            std::exit(EXIT_SUCCESS);
-        }
+        if (wParam && form && Application && Application->MainForm == form) TApplication::EndSession();
         return 0;
     case WM_CLOSE:
         // Closing hides the form; closing the main form ends the application. The window itself
