@@ -58,3 +58,7 @@ std::string WindowText(HWND hwnd);
 
 // The window class of forms, registered once.
 const char *FormWindowClass();
+
+// Tab, Shift+Tab and Enter among the controls of the form `form`, for the message loop, which
+// offers it every message first. Returns whether it took the key.
+bool HandleFormKey(HWND form, const MSG &message);

@@ -22,27 +22,6 @@ LRESULT CALLBACK WakeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// Tab, Shift+Tab and Enter among the form's controls, done here rather than by the system's dialog
-// handling: that would make the text box take Escape as a dialog's Cancel and close the window,
-// and select all its text whenever Tab comes into it. Returns whether it took the key.
-bool HandleFormKey(HWND form, const MSG &message) {
-    if (message.message != WM_KEYDOWN || !IsChild(form, message.hwnd)) return false;
-    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
-    if (message.wParam == VK_TAB && !down(VK_CONTROL) && !down(VK_MENU)) {  // Ctrl+Tab stays the control's
-        // The keyboard is in use: show where the focus is, where the desktop hides that until then.
-        SendMessageA(form, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        if (HWND next = GetNextDlgTabItem(form, message.hwnd, down(VK_SHIFT))) SetFocus(next);
-        return true;
-    }
-    // The default-looking button is the focused one; Space presses it by itself.
-    if (message.wParam == VK_RETURN && (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
-        SendMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(message.hwnd));
-        return true;
-    }
-    return false;
-}
-
 // The next message for the loop, input first. Other threads' hand-offs wake this thread with
 // posted messages, which the system hands out before input: with a thousand workers handing off
 // there is nearly always one waiting, and keys and clicks, Alt+F4 among them, waited for the storm

@@ -76,6 +76,26 @@ BOOL CALLBACK LoadFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR windowC
 
 }  // namespace
 
+// Done here rather than by the system's dialog handling: that would make the text box take Escape
+// as a dialog's Cancel and close the window, and select all its text whenever Tab comes into it.
+bool HandleFormKey(HWND form, const MSG &message) {
+    if (message.message != WM_KEYDOWN || !IsChild(form, message.hwnd)) return false;
+    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    if (message.wParam == VK_TAB && !down(VK_CONTROL) && !down(VK_MENU)) {  // Ctrl+Tab stays the control's
+        // The keyboard is in use: show where the focus is, where the desktop hides that until then.
+        SendMessageA(form, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        if (HWND next = GetNextDlgTabItem(form, message.hwnd, down(VK_SHIFT))) SetFocus(next);
+        return true;
+    }
+    // The default-looking button is the focused one; Space presses it by itself.
+    if (message.wParam == VK_RETURN && (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+        SendMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(message.hwnd));
+        return true;
+    }
+    return false;
+}
+
 const char *FormWindowClass() {
     static const char *name = [] {
         WNDCLASSEXA windowClass{};
