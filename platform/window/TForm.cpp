@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "Exception.h"
+#include "TApplication.h"
 #include "TButton.h"
 #include "TMemo.h"
 
@@ -24,6 +25,10 @@ int Scaled(int value, int multiplier, int divisor) {
 }
 
 }  // namespace
+
+void TForm::Closed() {
+    if (Application && Application->MainForm == this) Application->Terminate();
+}
 
 void TForm::ReadResource(const std::string &resource, const std::string &sourceName, TFormBinder &binder) {
     const TResourceObject root = ParseFormResource(resource, sourceName);

@@ -22,6 +22,8 @@ public:
 
     void Show();
     void Close();  // as the window's close button: closing the main form ends the application
+    // The backend's report that the window has closed, by Close or by the user.
+    void Closed();
 
     void SetCaption(const AnsiString &caption);
     AnsiString Caption() const;

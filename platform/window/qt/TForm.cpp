@@ -1,7 +1,6 @@
 #include "TForm.h"
 
 #include "Peer.h"
-#include "TApplication.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -46,7 +45,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override {
         event->accept();
-        if (Application && Application->MainForm == &form_) Application->Terminate();
+        form_.Closed();
     }
 
 private:

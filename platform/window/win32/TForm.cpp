@@ -52,10 +52,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam && form && Application && Application->MainForm == form) TApplication::EndSession();
         return 0;
     case WM_CLOSE:
-        // Closing hides the form; closing the main form ends the application. The window itself
-        // goes with the form object.
+        // Closing hides the form; the window itself goes with the form object.
         ShowWindow(hwnd, SW_HIDE);
-        if (form && Application && Application->MainForm == form) Application->Terminate();
+        if (form) form->Closed();
         return 0;
     default:
         break;
