@@ -17,14 +17,14 @@ thread_local TMonitor Waiter;
 
 }  // namespace
 
-// One handed-over call, on its caller's stack until the main thread has run it.
+// One handed-over call, on its caller's stack until the main thread has run it and its caller
+// has been woken.
 struct TSynchronizer::Call {
     Call(const void *c, void (*r)(const void *)) : call(c), run(r) {}
 
     // Finishing one call wakes that caller alone.
-    void Finish(std::exception_ptr raised) {
+    void Finish() {
         std::lock_guard<TMonitor> guard(waiter);
-        error = std::move(raised);
         done = true;
         waiter.NotifyOne();  // under the lock: once it is released the caller may be gone
     }
@@ -35,10 +35,13 @@ struct TSynchronizer::Call {
 
     const void *call;  // the caller's callable, and how to run it
     void (*run)(const void *);
-    Call *next = nullptr;      // its neighbour in the queue
-    TMonitor &waiter = Waiter;  // the caller's; guards error and done
-    std::exception_ptr error;
+    Call *next = nullptr;       // its neighbour in the queue
+    TMonitor &waiter = Waiter;  // the caller's; guards done
     bool done = false;
+    // Set by the main thread before the call is finished, read by its caller after: what the call
+    // raised, and the calls of its batch whose callers this caller finishes once it is woken.
+    std::exception_ptr error;
+    Call *then[2] = {nullptr, nullptr};
 };
 
 TSynchronizer &TSynchronizer::Instance() {
@@ -62,23 +65,33 @@ void TSynchronizer::RunOnMainThread(const void *call, void (*run)(const void *))
         if (wake) wake(context);
     }
     pending.Wait();
+    for (Call *next : pending.then)
+        if (next) next->Finish();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 
 bool TSynchronizer::RunWaiting() {
-    Call *pending = TakeAll();
-    if (!pending) return false;
-    do {
-        Call *next = pending->next;  // read first: the caller may go as soon as its call finishes
-        std::exception_ptr raised;
+    Call *first = TakeAll();
+    if (!first) return false;
+    // Each caller is woken with a lock and a wake of its own. The main thread wakes the first two
+    // of a batch, and each caller, once woken, two more: a hundred callers are woken in six rounds,
+    // most of them by each other, and not one after another by the main thread. So the batch runs
+    // whole first, and the tree is linked as it runs: call k is finished by call (k - 2) / 2.
+    Call *parent = first;
+    int index = 0;
+    for (Call *pending = first; pending; pending = pending->next, ++index) {
         try {
             pending->run(pending->call);
         } catch (...) {
-            raised = std::current_exception();
+            pending->error = std::current_exception();
         }
-        pending->Finish(std::move(raised));
-        pending = next;
-    } while (pending);
+        if (index < 2) continue;
+        parent->then[index % 2] = pending;
+        if (index % 2 == 1) parent = parent->next;
+    }
+    Call *second = first->next;  // read first: the first caller may go as soon as it is finished
+    first->Finish();
+    if (second) second->Finish();
     return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include "Peer.h"
 #include "TPendingText.h"
+#include "TThread.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
@@ -25,7 +27,11 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         frame_.setSingleShot(true);
         QObject::connect(&frame_, &QTimer::timeout, this, [this] {
-            if (pending_.PutPass(put_)) frame_.start(0);  // the rest of a backlog: after whatever else waits
+            const bool more = pending_.PutPass(put_);
+            // The callers that came during the pass go on now, not after the repaint it asked for.
+            const QPointer<MemoEdit> self(this);
+            TThread::CheckSynchronize();
+            if (self && more) frame_.start(0);  // the rest of a backlog: after whatever else waits
         });
     }
 

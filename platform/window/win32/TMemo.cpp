@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Peer.h"
+#include "TThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,13 +131,15 @@ void Put(HWND box, const std::string &text, int lines) {
 constexpr UINT NextPassMessage = WM_APP;
 
 void Pass(HWND box) {
-    MemoFeed &feed = FeedOf(box);
-    if (!feed.pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
-        feed.scheduled = false;
+    if (!FeedOf(box).pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
+        FeedOf(box).scheduled = false;
         return;
     }
+    // The callers that came during the pass go on now, not after the paint.
+    TThread::CheckSynchronize();
+    if (!IsWindow(box) || !ControlOf(box)) return;  // a call that ran took the box away
     // The system paints only when no posted message waits: while a backlog goes in, here, once a frame.
-    if (std::chrono::steady_clock::now() - feed.painted >= TPendingText::Frame)
+    if (std::chrono::steady_clock::now() - FeedOf(box).painted >= TPendingText::Frame)
         RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     PostMessageA(box, NextPassMessage, 0, 0);
 }
