@@ -19,7 +19,8 @@ struct MemoFeed {
     TPendingText pending{"\r\n"};
     int lines = 0;  // in the control, counted again when the user has changed its text
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
-    std::chrono::steady_clock::time_point painted;  // when the box was last painted
+    std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
+    std::chrono::steady_clock::duration paintCost{};
     WNDPROC control = nullptr;  // the control's own window procedure
 
     HWND bar = nullptr;

@@ -138,8 +138,11 @@ void Pass(HWND box) {
     // The callers that came during the pass go on now, not after the paint.
     TThread::CheckSynchronize();
     if (!IsWindow(box) || !ControlOf(box)) return;  // a call that ran took the box away
-    // The system paints only when no posted message waits: while a backlog goes in, here, once a frame.
-    if (std::chrono::steady_clock::now() - FeedOf(box).painted >= TPendingText::Frame)
+    // The system paints only when no posted message waits: while a backlog goes in, here, once a
+    // frame, or where a paint costs more than a third of a frame (under Wine, 70 ms and more in a
+    // box of some ten thousand lines), so that painting takes no more than a quarter of the time.
+    const MemoFeed &feed = FeedOf(box);
+    if (std::chrono::steady_clock::now() - feed.painted >= std::max<std::chrono::steady_clock::duration>(TPendingText::Frame, 3 * feed.paintCost))
         RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     PostMessageA(box, NextPassMessage, 0, 0);
 }
@@ -180,8 +183,12 @@ LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
         Scroll(box, LOWORD(wParam));
         return 0;
     }
+    const auto start = std::chrono::steady_clock::now();
     const LRESULT result = CallWindowProcA(feed.control, box, message, wParam, lParam);
-    if (message == WM_PAINT) feed.painted = std::chrono::steady_clock::now();
+    if (message == WM_PAINT) {
+        feed.painted = std::chrono::steady_clock::now();
+        feed.paintCost = feed.painted - start;
+    }
     if (message == WM_SIZE || message == WM_SETFONT || message == EM_SETMARGINS) Layout(box);
     return result;
 }
