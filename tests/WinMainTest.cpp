@@ -42,6 +42,21 @@ TEST_P(Guard, ShowsWhatEscapedInOneBoxAndReturnsZero) {
     EXPECT_EQ(TThreadRegistry::Instance().Running(), 0);
 }
 
+// A close request (a signal, the session's end) while that box is up, before any form exists: the
+// box ends unanswered, and so does the program.
+TEST(WinMain, ACloseRequestEndsTheErrorBoxAndTheProgram) {
+    Application->Initialize();
+    FaultInjection::Arm(FaultInjection::Point::FormCreate, [] { throw Exception("Cannot create a form"); });
+    {
+        MessageBoxAnswerer boxes([] { Application->Terminate(); });
+        char commandLine[] = "";
+        EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot create a form"});
+    }
+    TApplication::Release();
+    EXPECT_EQ(TThreadRegistry::Instance().Running(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WinMain, Guard,
                          ::testing::Values(Case{"Exception", [] { throw Exception("Cannot create a form"); }, "Cannot create a form"},
                                            Case{"BadAlloc", [] { throw std::bad_alloc(); }, ""},

@@ -192,9 +192,11 @@ bool TApplication::CanRun() const { return peer_->app && !peer_->terminated; }
 
 void TApplication::RunLoop() { peer_->app->exec(); }
 
+// Every loop of the window's thread ends, and any it enters later returns at once: Run's, and a
+// message box's, which WinMain shows outside Run when the main form cannot be made.
 void TApplication::Terminate() {
     peer_->terminated = true;
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -12,7 +13,7 @@
 // Sees every event of the application; a message box is answered once its own loop runs, which
 // it enters right after it is shown.
 struct MessageBoxAnswerer::Watch : QObject {
-    Watch() {
+    explicit Watch(std::function<void()> insteadOfOk) : instead(std::move(insteadOfOk)) {
         QApplication::instance()->installEventFilter(this);
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [] {
@@ -26,16 +27,18 @@ struct MessageBoxAnswerer::Watch : QObject {
         auto *box = event->type() == QEvent::Show ? qobject_cast<QMessageBox *>(watched) : nullptr;
         if (box) {
             texts.push_back(box->text().toLatin1().toStdString());
-            QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                box, [this, box] { instead ? instead() : box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
         }
         return false;
     }
 
+    std::function<void()> instead;
     std::vector<std::string> texts;
     QTimer deadline;
 };
 
-MessageBoxAnswerer::MessageBoxAnswerer() : watch_(std::make_unique<Watch>()) {}
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<void()> instead) : watch_(std::make_unique<Watch>(std::move(instead))) {}
 
 MessageBoxAnswerer::~MessageBoxAnswerer() = default;
 

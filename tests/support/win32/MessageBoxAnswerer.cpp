@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include <windows.h>
 
@@ -23,7 +24,7 @@ bool IsDialogBox(HWND window) {
 // A hook on the window's thread sees each box as it becomes the active window, its text set by
 // then; the OK it posts is taken by the box's own loop.
 struct MessageBoxAnswerer::Watch {
-    Watch() {
+    explicit Watch(std::function<void()> insteadOfOk) : instead(std::move(insteadOfOk)) {
         Current = this;
         hook = SetWindowsHookExA(WH_CBT, OnWindowEvent, nullptr, GetCurrentThreadId());
         deadline = SetTimer(nullptr, 0, 60 * 1000, OnDeadline);  // run by any loop of the thread
@@ -41,7 +42,8 @@ struct MessageBoxAnswerer::Watch {
             std::string text(static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(window, MessageTextId))) + 1, '\0');
             text.resize(GetDlgItemTextA(window, MessageTextId, text.data(), static_cast<int>(text.size())));
             Current->texts.push_back(text);
-            PostMessageA(window, WM_COMMAND, IDOK, 0);
+            if (Current->instead) Current->instead();
+            else PostMessageA(window, WM_COMMAND, IDOK, 0);
         } else if (code == HCBT_DESTROYWND) {
             Current->answered.erase(window);
         }
@@ -56,13 +58,14 @@ struct MessageBoxAnswerer::Watch {
     }
 
     static inline Watch *Current = nullptr;  // the hook and the timer take no argument of ours
+    std::function<void()> instead;
     std::vector<std::string> texts;
     std::set<HWND> answered;  // boxes already answered, which may be activated again before they go
     HHOOK hook = nullptr;
     UINT_PTR deadline = 0;
 };
 
-MessageBoxAnswerer::MessageBoxAnswerer() : watch_(std::make_unique<Watch>()) {}
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<void()> instead) : watch_(std::make_unique<Watch>(std::move(instead))) {}
 
 MessageBoxAnswerer::~MessageBoxAnswerer() = default;
 
