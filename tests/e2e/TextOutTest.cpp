@@ -16,6 +16,9 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -44,10 +47,16 @@ bool Eventually(const std::function<bool()> &ready) {
 class TextOut : public ::testing::Test {
 public:
     // `shell`: how a shell starts the program, given as $1 ("exec \"$1\" 2>&-" closes its stderr).
-    void Start(const std::string &shell = "") {
+    // Does not wait for the window.
+    void Launch(const std::string &shell = "", const std::string &display = "") {
         std::vector<std::string> argv{TEXTOUT_PATH};
         if (!shell.empty()) argv = {"/bin/sh", "-c", shell, "sh", TEXTOUT_PATH};
-        program = std::make_unique<ChildProcess>(argv, dir.Path().string(), std::vector<std::string>{x.DisplayVariable()});
+        program = std::make_unique<ChildProcess>(argv, dir.Path().string(),
+                                                 std::vector<std::string>{"DISPLAY=" + (display.empty() ? x.Display() : display)});
+    }
+
+    void Start(const std::string &shell = "") {
+        Launch(shell);
         window = x.FindWindow("Form1");
         ASSERT_FALSE(window.empty()) << "no window named Form1 appeared";
         idleThreads = program->OwnThreadCount();
@@ -340,6 +349,71 @@ TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
     // Every worker that started wrote all its counts, in order.
     EXPECT_EQ(CheckWorkerLines(lines, started), "");
 }
+
+namespace {
+
+// A close signal at a moment of the start that the program's window cannot yet answer.
+struct StartAttack {
+    const char *name;
+    std::function<void(TextOut &)> attack;
+};
+
+// Started with `signal` blocked and already pending, as a parent may leave it through exec: taken
+// at the process's first instruction.
+std::function<void(TextOut &)> PendingAtExec(const char *signal) {
+    return [signal](TextOut &t) {
+        t.Launch(std::string("exec perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIG") + signal +
+                 ")); kill \"" + signal + "\", $$; exec @ARGV' \"$1\" 2>stderr");
+    };
+}
+
+// An X server that takes the connection and never answers: the program waits inside the toolkit's
+// start, before any of its own handling of the window system.
+void SignalWhileTheToolkitConnects(TextOut &t) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int number = 100;
+    for (; number < 1000; ++number) {
+        address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+        if (bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) break;
+    }
+    ASSERT_EQ(listen(server, 1), 0) << "no free port for an X server";
+    t.Launch("exec \"$1\" 2>stderr", "127.0.0.1:" + std::to_string(number));
+    const int connection = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0);
+    kill(t.program->Pid(), SIGTERM);
+    t.program->WaitForExit(30s);  // with the connection still open: closed, it would end the start
+    close(connection);
+    close(server);
+}
+
+const StartAttack StartAttacks[] = {
+    {"SigtermPendingAtExec", PendingAtExec("TERM")},
+    {"SigintPendingAtExec", PendingAtExec("INT")},
+    {"SighupPendingAtExec", PendingAtExec("HUP")},
+    {"SigtermWhileTheToolkitConnects", SignalWhileTheToolkitConnects},
+};
+
+void PrintTo(const StartAttack &c, std::ostream *out) { *out << c.name; }
+
+}  // namespace
+
+class AtStart : public TextOut, public ::testing::WithParamInterface<StartAttack> {};
+
+// A close signal at any moment of the start, before the program's objects are made too, ends it
+// with 0 and nothing said; the log, where one was made, is whole (empty: no click came).
+TEST_P(AtStart, ACloseSignalEndsTheProgramWithZero) {
+    ASSERT_NO_FATAL_FAILURE(GetParam().attack(*this));
+    EXPECT_EQ(program->WaitForExit(30s), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(dir.File("stderr")), "");
+    if (std::filesystem::exists(dir.File("Log.txt"))) {
+        EXPECT_EQ(ReadFile(dir.File("Log.txt")), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AtStart, ::testing::ValuesIn(StartAttacks), [](const auto &c) { return std::string(c.param.name); });
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
 TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {

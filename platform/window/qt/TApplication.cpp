@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "CloseSignals.h"
 #include "Peer.h"
 #include "TThread.h"
 
@@ -11,7 +12,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,16 +28,6 @@ int Argc = 1;
 char DefaultName[] = "textout";
 char *DefaultArgv[] = {DefaultName, nullptr};
 char **Argv = DefaultArgv;
-
-// The signals that ask a program to end: the session's end, Ctrl+C, the terminal closed.
-constexpr int CloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// Where the signal handler leaves a close request for the window's thread.
-volatile std::sig_atomic_t CloseRequestFd = -1;
-
-void RequestClose(int) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t given = write(CloseRequestFd, &one, sizeof one);  // async-signal-safe
-}
 
 // While the toolkit starts: what it says is kept, and a failure to start ends the process with one
 // clear line instead of an abort and a core.
@@ -118,11 +108,7 @@ private:
 
 struct TApplication::Peer {
     ~Peer() {
-        if (closeFd >= 0) {
-            for (int signal : CloseSignals) std::signal(signal, SIG_DFL);
-            closeNotifier.reset();
-            close(closeFd);
-        }
+        closeNotifier.reset();
         wakeNotifier.reset();
         if (wakeFd >= 0) close(wakeFd);
         app.reset();
@@ -134,7 +120,6 @@ struct TApplication::Peer {
     int wakeFd = -1;
     std::unique_ptr<QSocketNotifier> wakeNotifier;
     // A signal that asks the program to end closes the main form, as its close button does.
-    int closeFd = -1;
     std::unique_ptr<QSocketNotifier> closeNotifier;
     std::unique_ptr<WindowDestroyedFilter> destroyedFilter;
     bool terminated = false;
@@ -173,19 +158,14 @@ void TApplication::Initialize() {
         },
         wakeFd);
 
-    const int closeFd = peer_->closeFd = MakeCounter();
+    const int closeFd = CloseSignals::HandToWindowThread();
+    if (closeFd < 0) throw Exception("Cannot make an event counter for the window's thread");
     peer_->closeNotifier = std::make_unique<QSocketNotifier>(closeFd, QSocketNotifier::Read);
     QObject::connect(peer_->closeNotifier.get(), &QSocketNotifier::activated, [this, closeFd] {
         Drain(closeFd);
         if (MainForm) MainForm->Close();
         else Terminate();
     });
-    CloseRequestFd = closeFd;
-    struct sigaction action {};
-    action.sa_handler = RequestClose;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal : CloseSignals) sigaction(signal, &action, nullptr);
 }
 
 bool TApplication::CanRun() const { return peer_->app && !peer_->terminated; }
