@@ -300,18 +300,29 @@ std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines) {
 // go on, and the window answers on. A limit on threads holds for a user, and never for
 // root: the program runs as a user of its own, with room for 25 workers beyond its idle threads,
 // which six quick clicks overrun.
-TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
-    // One that no other process runs as, whichever test process picks it, so that the limit
-    // counts the program's threads alone.
+namespace {
+
+// What runs a command as a user that no other process runs as, whichever test process picks it,
+// so that a limit on the user's threads counts the program's threads alone; with a copy of the
+// program in the scratch folder, which the user owns (the build folder may be closed to others).
+// Empty where that cannot be done here (setpriv and prlimit).
+std::string AsUserOfItsOwn(const ScratchDir &dir) {
     const auto user = static_cast<uid_t>(2'000'000'000 + getpid());
     const std::string asUser = "setpriv --reuid=" + std::to_string(user) + " --regid=" + std::to_string(user) +
                                " --clear-groups ";
-    // A copy in the scratch folder, which the user owns: the build folder may be closed to others.
     std::filesystem::copy_file(TEXTOUT_PATH, dir.Path() / "textout");
-    ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(user)), 0);
+    if (chown(dir.Path().c_str(), user, static_cast<gid_t>(user)) != 0) return "";
     if (Capture("cd '" + dir.Path().string() + "' && " + asUser + "test -x textout && command -v prlimit && echo yes")
             .find("yes\n") == std::string::npos)
-        GTEST_SKIP() << "the program cannot run as a user of its own here with a limit set (setpriv and prlimit)";
+        return "";
+    return asUser;
+}
+
+}  // namespace
+
+TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
+    const std::string asUser = AsUserOfItsOwn(dir);
+    if (asUser.empty()) GTEST_SKIP() << "the program cannot run as a user of its own here with a limit set";
     Start("exec " + asUser + "./textout");
     // Set by the same user, as anyone may lower a limit of their own: root may lack the privilege
     // (CAP_SYS_RESOURCE) to set another user's.
@@ -414,6 +425,30 @@ TEST_P(AtStart, ACloseSignalEndsTheProgramWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, AtStart, ::testing::ValuesIn(StartAttacks), [](const auto &c) { return std::string(c.param.name); });
+
+class ThreadLimitAtStart : public TextOut, public ::testing::WithParamInterface<int> {};
+
+// A limit on the user's threads that leaves the toolkit too few ends the start at once with 1 and
+// one line that says so; one that leaves it enough gives a window that a SIGTERM closes with 0.
+// Never a process without a window that waits for a thread for ever.
+TEST_P(ThreadLimitAtStart, EndsWithOneLineOrGivesAWindowThatCloses) {
+    const std::string asUser = AsUserOfItsOwn(dir);
+    if (asUser.empty()) GTEST_SKIP() << "the program cannot run as a user of its own here with a limit set";
+    Launch("exec " + asUser + "prlimit --nproc=" + std::to_string(GetParam()) + " ./textout 2>stderr");
+    ASSERT_TRUE(Eventually([&] { return !program->Running() || !(window = x.FindWindow("Form1", 1)).empty(); }));
+    if (!window.empty()) {
+        EXPECT_EQ(Close(Ending::Sigterm), std::optional<int>(0));
+        return;
+    }
+    EXPECT_EQ(program->WaitForExit(0ms), std::optional<int>(1));
+    const std::string told = ReadFile(dir.File("stderr"));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("thread"), std::string::npos) << told;
+}
+
+// From none beyond the window's thread to one short of what this machine's toolkit takes.
+INSTANTIATE_TEST_SUITE_P(Limits, ThreadLimitAtStart, ::testing::Range(1, 8),
+                         [](const auto &c) { return "Threads" + std::to_string(c.param); });
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
 TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {

@@ -5,6 +5,7 @@
 #include "TThread.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSemaphore>
@@ -30,16 +31,19 @@ char *DefaultArgv[] = {DefaultName, nullptr};
 char **Argv = DefaultArgv;
 
 // While the toolkit starts: what it says is kept, and a failure to start ends the process with one
-// clear line instead of an abort and a core.
+// clear line instead of an abort and a core. A thread it cannot make is such a failure: without
+// its event reader it gets no events, without its painting threads a paint waits for them, and the
+// accessibility bridge's bus connection waits for its thread for ever, the window never shown.
 std::string StartupReason;
 
 void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (StartupReason.empty()) StartupReason = message.section(QLatin1Char('\n'), 0, 0).toStdString();
-    if (type != QtFatalMsg) return;
+    const bool noThread = message.startsWith(QLatin1String("QThread::start:"));
+    if (StartupReason.empty() || noThread) StartupReason = message.section(QLatin1Char('\n'), 0, 0).toStdString();
+    if (type != QtFatalMsg && !noThread) return;
     const std::string program = Argv[0];
-    std::fprintf(stderr, "%s: cannot start the window system: %s\n", program.substr(program.find_last_of('/') + 1).c_str(),
-                 StartupReason.c_str());
-    std::_Exit(EXIT_FAILURE);  // nothing is running yet, and the log is on disk as it stands
+    std::fprintf(stderr, "%s: cannot start the window system: %s%s\n", program.substr(program.find_last_of('/') + 1).c_str(),
+                 noThread ? "a thread it needs cannot be made: " : "", StartupReason.c_str());
+    std::_Exit(EXIT_FAILURE);  // nothing has been logged yet, and no worker runs
 }
 
 // The toolkit's painting splits a large fill among the threads of its global pool and waits for
@@ -138,11 +142,14 @@ void TApplication::Initialize() {
     if (peer_->app) return;
     const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
     peer_->app = std::make_unique<QApplication>(Argc, Argv);
+    // The first look at accessibility makes the bridge, and with it its bus connection's thread,
+    // which then still has a thread ahead of the painting threads.
+    QAccessible::isActive();
+    if (!UnderThreadSanitizer) KeepPaintingThreads();
     qInstallMessageHandler(previous);
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
     peer_->destroyedFilter = std::make_unique<WindowDestroyedFilter>(*this);
     peer_->app->installNativeEventFilter(peer_->destroyedFilter.get());
-    if (!UnderThreadSanitizer) KeepPaintingThreads();
 
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
     const int wakeFd = peer_->wakeFd = MakeCounter();
