@@ -434,7 +434,9 @@ class ThreadLimitAtStart : public TextOut, public ::testing::WithParamInterface<
 TEST_P(ThreadLimitAtStart, EndsWithOneLineOrGivesAWindowThatCloses) {
     const std::string asUser = AsUserOfItsOwn(dir);
     if (asUser.empty()) GTEST_SKIP() << "the program cannot run as a user of its own here with a limit set";
-    Launch("exec " + asUser + "prlimit --nproc=" + std::to_string(GetParam()) + " ./textout 2>stderr");
+    // Under AddressSanitizer its leak check at exit makes a thread of its own, which the limit denies.
+    Launch("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec " + asUser + "prlimit --nproc=" + std::to_string(GetParam()) +
+           " ./textout 2>stderr");
     ASSERT_TRUE(Eventually([&] { return !program->Running() || !(window = x.FindWindow("Form1", 1)).empty(); }));
     if (!window.empty()) {
         EXPECT_EQ(Close(Ending::Sigterm), std::optional<int>(0));
@@ -449,6 +451,26 @@ TEST_P(ThreadLimitAtStart, EndsWithOneLineOrGivesAWindowThatCloses) {
 // From none beyond the window's thread to one short of what this machine's toolkit takes.
 INSTANTIATE_TEST_SUITE_P(Limits, ThreadLimitAtStart, ::testing::Range(1, 8),
                          [](const auto &c) { return "Threads" + std::to_string(c.param); });
+
+// The X connection lost mid-run, the server gone or the connection cut by another client: the
+// program says so in one line and ends with 1, and the log holds only whole lines, each worker's
+// in order.
+class ConnectionLost : public TextOut, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConnectionLost, EndsWithOneAndTheLogWhole) {
+    Start("exec \"$1\" 2>stderr");
+    ClickSmart();
+    WaitForWorkersToStart();
+    if (GetParam()) x.Kill();
+    else x.KillClient(window);
+    EXPECT_EQ(program->WaitForExit(30s), std::optional<int>(1));
+    const std::string told = ReadFile(dir.File("stderr"));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 1, {.complete = false}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ConnectionLost, ::testing::Bool(),
+                         [](const auto &c) { return std::string(c.param ? "ServerKilled" : "ClientKilled"); });
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
 TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {

@@ -84,6 +84,14 @@ void Xvfb::Destroy(const std::string &window) const {
     XDestroyWindow(display.get(), std::stoul(window));
 }
 
+void Xvfb::KillClient(const std::string &window) const {
+    const auto display = Connect(display_);
+    XKillClient(display.get(), std::stoul(window));
+    XSync(display.get(), False);
+}
+
+void Xvfb::Kill() { server_->Kill(); }
+
 namespace {
 
 // A window's property of 32-bit items (which Xlib hands as longs); empty when it has none.

@@ -24,6 +24,10 @@ public:
     void SendClose(const std::string &window) const;
     // Destroys the window on the server, as another client may.
     void Destroy(const std::string &window) const;
+    // Closes the connection of the client that made the window, as `xkill` does.
+    void KillClient(const std::string &window) const;
+    // Ends the server, as when it dies.
+    void Kill();
     // A left click at (x, y) inside the window.
     void Click(const std::string &window, int x, int y) const;
     // Keys pressed as on a keyboard (xdotool's names, e.g. "Tab", "shift+Tab", "Return"); they go

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -177,7 +178,27 @@ void TApplication::Initialize() {
 
 bool TApplication::CanRun() const { return peer_->app && !peer_->terminated; }
 
-void TApplication::RunLoop() { peer_->app->exec(); }
+namespace {
+
+// The toolkit ends the process with exit(1) from inside its loop when the X connection is lost.
+// The program's objects made before main would then go while its threads still run, the display
+// thread writing to the log among them; the process ends at once instead, with the same code, and
+// the log holds every batch written until then, each a write of its own.
+std::atomic<bool> LoopRunning{false};
+
+void EndAtOnceWhenLeftFromTheLoop() {
+    if (LoopRunning.load()) std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void TApplication::RunLoop() {
+    // Registered after the program's objects are made, so it runs before any of them goes.
+    [[maybe_unused]] static const int registered = std::atexit(EndAtOnceWhenLeftFromTheLoop);
+    LoopRunning.store(true);
+    peer_->app->exec();
+    LoopRunning.store(false);
+}
 
 // Every loop of the window's thread ends, and any it enters later returns at once: Run's, and a
 // message box's, which WinMain shows outside Run when the main form cannot be made.
