@@ -5,9 +5,9 @@ include(GNUInstallDirs)
 # The AppStream id; the desktop entry is named after the program, as the window says it is.
 set(TEXTOUT_APP_ID io.github.textout.TextOut)
 # The icon: textout.svg and textout-<N>.png for each size below.
-set(TEXTOUT_ICON_DIR ${CMAKE_SOURCE_DIR}/app/icons CACHE PATH "Folder holding textout.svg and textout-<N>.png")
+set(TEXTOUT_ICON_DIR ${PROJECT_SOURCE_DIR}/app/icons CACHE PATH "Folder holding textout.svg and textout-<N>.png")
 set(TEXTOUT_ICON_SIZES 16 24 32 48 64 128 256)
-set(packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 set(CPACK_PACKAGE_NAME textout)
 set(CPACK_PACKAGE_VENDOR "The textout developers")
@@ -21,7 +21,7 @@ if(WIN32)
     # A folder to unpack anywhere: the program, and for its readers text files with CR LF.
     install(TARGETS textout RUNTIME DESTINATION .)
     configure_file(${packaging}/README-Windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${CMAKE_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME textout-${PROJECT_VERSION}-win32)
@@ -80,7 +80,7 @@ else()
     install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
     # The licence in Debian's machine-readable form: its text indented, blank lines as " .".
-    file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
     string(REGEX REPLACE "\n$" "" licence "${licence}")
     string(REPLACE "\n\n" "\n.\n" licence "${licence}")
     string(REPLACE "\n" "\n " licence " ${licence}")
