@@ -52,31 +52,31 @@ int wvsprintfA_n(char *buffer, std::size_t size, const char *format, std::va_lis
             p += literal;
             continue;
         }
-        char spec[64];
-        if (length >= sizeof spec) return static_cast<int>(used);  // a width no line could use
-        std::memcpy(spec, p, length);
-        spec[length] = '\0';
-        const char conversion = spec[length - 1];
-        const bool isLong = length >= 3 && spec[length - 2] == 'l';
+        char piece[64];
+        if (length >= sizeof piece) return static_cast<int>(used);  // a width no line could use
+        std::memcpy(piece, p, length);
+        piece[length] = '\0';
+        const char conversion = piece[length - 1];
+        const bool isLong = length >= 3 && piece[length - 2] == 'l';
         char *out = buffer + used;
         const std::size_t room = size - used;
         switch (conversion) {
         case 'd':
         case 'i':
-            stored(isLong ? std::snprintf(out, room, spec, va_arg(args, long)) : std::snprintf(out, room, spec, va_arg(args, int)));
+            stored(isLong ? std::snprintf(out, room, piece, va_arg(args, long)) : std::snprintf(out, room, piece, va_arg(args, int)));
             break;
         case 'u':
         case 'x':
         case 'X':
-            stored(isLong ? std::snprintf(out, room, spec, va_arg(args, unsigned long))
-                          : std::snprintf(out, room, spec, va_arg(args, unsigned)));
+            stored(isLong ? std::snprintf(out, room, piece, va_arg(args, unsigned long))
+                          : std::snprintf(out, room, piece, va_arg(args, unsigned)));
             break;
         case 'c':
-            stored(std::snprintf(out, room, spec, va_arg(args, int)));
+            stored(std::snprintf(out, room, piece, va_arg(args, int)));
             break;
         case 's': {
             const char *text = va_arg(args, const char *);
-            stored(std::snprintf(out, room, spec, text ? text : "(null)"));
+            stored(std::snprintf(out, room, piece, text ? text : "(null)"));
             break;
         }
         default:  // "%%"
