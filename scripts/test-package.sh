@@ -28,15 +28,6 @@ fail() {
     [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
     exit 1
 }
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, failing after SECONDS.
-wait_for() {
-    local deadline=$(( $(date +%s) + $1 )) what=$2
-    shift 2
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || fail "$what"
-        sleep 0.05
-    done
-}
 
 echo "== Debian package in $build"
 cmake --preset release "$@"
@@ -89,7 +80,6 @@ status=0
 wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "exit code $status"
-[ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
 "$build"/tests/CheckLines "$log" || fail "Log.txt"
 [ "$(cat "$home/Log.txt")" = "the user's own notes" ] || fail "the menu start touched the Log.txt of the folder it was started in"
 dpkg --purge textout

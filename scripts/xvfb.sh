@@ -1,10 +1,20 @@
-# Sourced by the scripts that need an X server of their own.
+# Sourced by the scripts that test or measure the program: their small toolkit.
 #
-#     start_xvfb [WIDTHxHEIGHTxDEPTH]   starts one (1024x768x24 unless told) on a display number it
-#                                       picks itself, without TCP, and exports DISPLAY; fails when
-#                                       the server does not come up
 #     on_exit COMMAND                   runs COMMAND when the script exits, before what was
 #                                       registered earlier (the server is stopped that way)
+#     fail WHAT...                      says "FAILED: WHAT" and ends the script with 1; a script
+#                                       that has more to show defines its own after sourcing this
+#     wait_for SECONDS WHAT COMMAND...  runs COMMAND until it succeeds; fails with WHAT once
+#                                       SECONDS have passed
+#     start_xvfb [WIDTHxHEIGHTxDEPTH]   starts an X server (1024x768x24 unless told) on a display
+#                                       number it picks itself, without TCP, and exports DISPLAY;
+#                                       fails when the server does not come up
+#     use_wine_prefix FOLDER            exports a Wine prefix in FOLDER, with the folders Wine's
+#                                       desktop files go to, and makes it with the X server up (a
+#                                       Wine session begun without one shows no windows); Wine
+#                                       draws its own frames, as there is no window manager, and
+#                                       its server is stopped at exit. Nothing goes to the home
+#                                       folder.
 #
 # A script that sources this sets no EXIT trap of its own: it registers its cleanup with on_exit.
 exit_actions=()
@@ -17,6 +27,20 @@ on_exit() {
     trap run_exit_actions EXIT
 }
 
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+wait_for() {
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+        sleep 0.1
+    done
+}
+
 start_xvfb() {
     local fifo number=
     fifo=$(mktemp -u) && mkfifo -m 600 "$fifo"
@@ -25,6 +49,16 @@ start_xvfb() {
     on_exit "kill $! 2> /dev/null"
     read -r -t 30 number < "$fifo" || true
     rm -f "$fifo"
-    [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
+    [ -n "$number" ] || fail "Xvfb did not start"
     export DISPLAY=:$number
+}
+
+use_wine_prefix() {
+    export WINEPREFIX=$1/prefix XDG_CONFIG_HOME=$1/xdg XDG_DATA_HOME=$1/xdg XDG_CACHE_HOME=$1/xdg
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
+    on_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2> /dev/null; WINEPREFIX='$WINEPREFIX' wineserver -w 2> /dev/null"
+    wineboot -i > /dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
 }

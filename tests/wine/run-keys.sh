@@ -34,12 +34,6 @@ cases=(
 
 probe() { wine "$probe" "$@" | tr -d '\r'; }
 
-# wait_for WHAT COMMAND...: until COMMAND succeeds; fails the run after a minute.
-wait_for() {
-    local what=$1; shift
-    for _ in $(seq 120); do "$@" && return 0; sleep 0.5; done
-    fail "$what"
-}
 focus_is() { [ "$(probe focus)" = "$1" ]; }
 focus_is_not() { [ "$(probe focus)" != "$1" ]; }
 lines_shown() { [ "$(probe lines)" -gt 1 ]; }
@@ -48,10 +42,10 @@ press() {
     case $1 in
         away)
             xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
-            wait_for "the window stays active with the focus on the desktop" focus_is none ;;
+            wait_for 60 "the window stays active with the focus on the desktop" focus_is none ;;
         back)
             xdotool mousemove --window "$window" 100 10 click 1
-            wait_for "the window is not active again after a click on its caption" focus_is_not none ;;
+            wait_for 60 "the window is not active again after a click on its caption" focus_is_not none ;;
         *) xdotool key --clearmodifiers "$1" ;;
     esac
 }
@@ -62,13 +56,13 @@ for row in "${cases[@]}"; do
     run=$scratch/run-$(echo "$keys" | tr ' +' '_-')
     mkdir "$run"
     start_program "$run" "$textout"
-    wait_for "$keys: the text box has not the focus at start" focus_is Edit
+    wait_for 60 "$keys: the text box has not the focus at start" focus_is Edit
     xdotool windowfocus --sync "$window"
     for key in $keys; do press "$key"; done
-    wait_for "$keys: the focus is on '$(probe focus)', not '$focus'" focus_is "$focus"
+    wait_for 60 "$keys: the focus is on '$(probe focus)', not '$focus'" focus_is "$focus"
 
     case $outcome in
-        smart | crazy) wait_for "$keys: no button was pressed" lines_shown ;;
+        smart | crazy) wait_for 60 "$keys: no button was pressed" lines_shown ;;
         *)
             # Nothing else is to happen. A key typed after the case's own, which lands before
             # "Memo1" where the caret then is, shows once it is in that the program has handled
@@ -76,7 +70,7 @@ for row in "${cases[@]}"; do
             xdotool key --clearmodifiers z
             expected=$(printf "${outcome/Memo1/zMemo1}")
             text_is_expected() { probe text "$run/textbox.txt" && [ "$(cat "$run/textbox.txt")" = "$expected" ]; }
-            wait_for "$keys: the text box never held '$outcome' with the z typed after" text_is_expected ;;
+            wait_for 60 "$keys: the text box never held '$outcome' with the z typed after" text_is_expected ;;
     esac
     close_program
     logged=$(tr -cd '\n' < "$run/Log.txt" | wc -c)

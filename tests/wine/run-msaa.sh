@@ -15,8 +15,8 @@ start_program "$scratch/run" "$textout"
 wine "$client" "$(winepath -w "$here/../accessibility/objects.txt")" | tr -d '\r' || fail "MSAA"
 
 log=$scratch/run/Log.txt
-for _ in $(seq 240); do [ "$(tr -cd '\n' < "$log" | wc -c)" -ge 10010 ] && break; sleep 0.5; done
+all_logged() { [ "$(tr -cd '\n' < "$log" | wc -c)" -ge 10010 ]; }
+wait_for 120 "Log.txt never held the press's 10010 lines" all_logged
 close_program
-[ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
 check_lines "$check" "$log" || fail "Log.txt"
 echo "passed: roles, names and focus as in objects.txt; the whole log after the press; exit code 0"

@@ -4,15 +4,9 @@
 # to be killed at exit if it still runs.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 scratch=$(mktemp -d)
-prefix=
 program=
 end_session() {
     [ -n "$program" ] && kill "$program" 2> /dev/null || true
-    # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
-    if [ -n "$prefix" ]; then
-        WINEPREFIX=$prefix wineserver -k 2> /dev/null || true
-        WINEPREFIX=$prefix wineserver -w 2> /dev/null || true
-    fi
     rm -rf "$scratch"
 }
 on_exit end_session
@@ -22,17 +16,11 @@ fail() {
     exit 1
 }
 
-# start_session SCREEN: the X server (SCREEN as WIDTHxHEIGHT) and the prefix, made while the server
-# is there (a Wine session begun without one shows no windows), keeping everything in the scratch
-# folder and nothing in the home folder. Wine draws its own frames: there is no window manager
-# here, so Alt+F4 closes at once.
+# start_session SCREEN: the X server (SCREEN as WIDTHxHEIGHT) and a prefix in the scratch folder.
+# Wine draws its own frames, so Alt+F4 closes at once.
 start_session() {
-    start_xvfb "$1x24" || fail "Xvfb did not start"
-    prefix=$scratch/prefix
-    export WINEPREFIX=$prefix XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg
-    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-    wineboot -i > /dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+    start_xvfb "$1x24"
+    use_wine_prefix "$scratch"
 }
 
 # start_program FOLDER EXE: runs the program in FOLDER, and sets $window once its window shows.
@@ -50,11 +38,12 @@ check_lines() {
     wine "$tool" "$@" "$(winepath -w "$file")" | tr -d '\r'
 }
 
+program_ended() { ! kill -0 "$program" 2> /dev/null; }
+
 # close_program: Alt+F4 on the window; fails unless the program then ends with exit code 0.
 close_program() {
     xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4
-    for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$program" 2> /dev/null && fail "the program did not end after Alt+F4"
+    wait_for 30 "the program did not end after Alt+F4" program_ended
     local status=0
     wait "$program" || status=$?
     program=
