@@ -1,47 +1,40 @@
 #include "TFILE.h"
 
-#include <cerrno>
+#include "TNotices.h"
+
+#include <algorithm>
 #include <cstdarg>
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-// The mode without "t", binary, and appending after a "w" has emptied the file.
-std::string BinaryMode(const char *mode) {
-    std::string binary;
-    for (const char *c = mode; *c; ++c)
-        if (*c != 't' && *c != 'b') binary += *c;
-    return binary + 'b';
-}
-
-void Tell(const AnsiString &path, const char *what, int error) {
-    std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(error));
+// The path as the user is to find it: in full, from the folder the program runs in.
+AnsiString FullPath(const AnsiString &path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path.c_str(), error);
+    return error ? path : AnsiString(full.lexically_normal().string());
 }
 
 }  // namespace
 
-TFILE::TFILE(AnsiString path, const char *mode) : Path(path) {
-    std::string binary = BinaryMode(mode);
-    errno = 0;
-    Stream = std::fopen(Path.c_str(), binary.c_str());
-    if (Stream && binary[0] == 'w') {
-        // Emptied; from now on every write goes to the end, whoever else writes there.
-        binary[0] = 'a';
-        Stream = std::freopen(Path.c_str(), binary.c_str(), Stream);
-    }
-    // Unbuffered: each write is handed to the system at once, in one piece.
-    if (Stream) std::setvbuf(Stream, nullptr, _IONBF, 0);
-    else Tell(Path, "Cannot open", errno);
+TFILE::TFILE(AnsiString path, const char *mode) : Path(FullPath(path)) {
+    // "w" creates or empties, "a" creates; either way every write goes to the end, whoever else
+    // writes there.
+    const std::string reason = File.Open(path.c_str(), mode[0] == 'w');
+    if (!reason.empty()) Tell("Cannot open", reason);
 }
 
 TFILE::~TFILE() {
-    if (Stream) std::fclose(Stream);
+    if (LostTexts == 0) return;
+    const std::string lost = std::to_string(LostLines) + " lines (" + std::to_string(LostBytes) + " bytes)";
+    std::fprintf(stderr, "%s could not be written to %s\n", lost.c_str(), Path.c_str());
 }
 
 int TFILE::Printf(const char *format, ...) {
-    if (!Stream) return -1;
     // Most texts fit the local buffer; a longer one is formatted again into one of its own size.
     char local[32000];
     std::va_list args;
@@ -64,11 +57,41 @@ int TFILE::Printf(const char *format, ...) {
 }
 
 int TFILE::Write(const char *text, std::size_t length) {
-    errno = 0;
-    const std::size_t written = std::fwrite(text, 1, length, Stream);
-    if (written < length && !WriteFailed) {
-        WriteFailed = true;
-        Tell(Path, "Cannot write to", errno);
+    if (!File.IsOpen()) {
+        Lose(text, length);
+        return -1;
     }
-    return static_cast<int>(written);
+    // After a part left behind, the text starts on a line of its own, in the same one write.
+    std::string joined;
+    const char *whole = text;
+    std::size_t wholeLength = length;
+    if (PartLeft) {
+        joined.reserve(2 + length);
+        joined.append("\r\n").append(text, length);
+        whole = joined.data();
+        wholeLength = joined.size();
+    }
+    const TAppendFile::Outcome outcome = File.Append(whole, wholeLength);
+    if (outcome.whole) {
+        PartLeft = false;
+        return static_cast<int>(length);
+    }
+    PartLeft = PartLeft || outcome.partLeft;
+    Lose(text, length);
+    Tell("Cannot write to", outcome.reason);
+    return -1;
+}
+
+void TFILE::Lose(const char *text, std::size_t length) {
+    ++LostTexts;
+    LostBytes += length;
+    LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
+}
+
+void TFILE::Tell(const char *what, const std::string &reason) {
+    if (Told) return;
+    Told = true;
+    std::fprintf(stderr, "%s %s: %s\n", what, Path.c_str(), reason.c_str());
+    TNotices::Post(AnsiString(what) + " " + Path + ": " + AnsiString(reason) +
+                   ".\n\nLines are still shown, but they are not kept in this file.");
 }

@@ -1,22 +1,25 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "TAppendFile.h"
 
-#include <cstdio>
+#include <cstddef>
 
-// Owns one stdio stream, with a printf-style write.
+// The log file, with a printf-style write.
 //
 // The bytes written are the bytes formatted, on every build: a "t" in the mode asks for a text
-// file, but the stream is opened binary, because a text-mode stream on some C libraries turns the
-// CR LF that callers already write into CR CR LF.
+// file, but the file is written as it is, because a text-mode stream on some C libraries turns the
+// CR LF that callers already write into CR CR LF. Only a regular file is taken (TAppendFile): a
+// FIFO, a device or a folder of the name is trouble to tell, and the caller goes on.
 //
 // Each Printf reaches the file at once, whole, as one write at the end of the file: a reader never
 // sees half a text, a process that ends suddenly loses nothing already written, and another
 // writer of the same file cannot leave holes or splice into a text. A "w" mode still creates or
-// empties the file first.
+// empties the file first. A text that cannot be written whole (the disk is full) leaves nothing
+// of itself; should a part of it have to stay, the next text starts on a line of its own.
 //
-// Trouble is told once on stderr, with the reason: the file could not be opened, or a write
-// failed. The caller goes on either way.
+// Trouble is told once, with the full path and the reason: on stderr, and to the user of the
+// window (TNotices). What could not be written is counted, and said on stderr when the log closes.
 class TFILE {
 public:
     TFILE(AnsiString path, const char *mode);
@@ -25,7 +28,7 @@ public:
     TFILE &operator=(const TFILE &) = delete;
 
     // Writes the formatted text whole, however long; returns the characters written, or a
-    // negative number when nothing could be written (no stream, or a formatting error).
+    // negative number when nothing could be written (not open, a failed write, a formatting error).
     int Printf(const char *format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -34,8 +37,13 @@ public:
 
 private:
     int Write(const char *text, std::size_t length);
+    void Lose(const char *text, std::size_t length);
+    void Tell(const char *what, const std::string &reason);
 
-    AnsiString Path;
-    std::FILE *Stream = nullptr;  // null when opening failed
-    bool WriteFailed = false;     // told once
+    AnsiString Path;  // in full, as the user is told it
+    TAppendFile File;
+    // Written from one thread at a time, as the whole class is.
+    bool Told = false;        // trouble is told once
+    bool PartLeft = false;    // the file ends in a part of a text
+    std::size_t LostTexts = 0, LostLines = 0, LostBytes = 0;
 };

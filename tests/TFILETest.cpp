@@ -1,8 +1,11 @@
 #include "TFILE.h"
+#include "TNotices.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,23 +73,81 @@ TEST_F(LogFile, TwoWritersOfOneFileAppendWithoutHolesOrSplices) {
     EXPECT_EQ(ReadFile(path), expected);
 }
 
-// Trouble with the file is told once on stderr, with the reason, and the caller goes on.
-TEST_F(LogFile, TroubleIsToldOnceWithTheReason) {
+// Trouble with the file is told once, on stderr and to the window's user, with the full path and
+// the reason; the caller goes on, and what was lost is counted when the log closes. Only a regular
+// file is taken: a device is left alone (neither opened nor emptied).
+TEST_F(LogFile, AFileThatCannotBeTakenIsToldOnceWithItsPathAndTheReason) {
     struct Case {
         std::string path;
-        std::string told;
+        std::string reason;
     };
-    std::vector<Case> cases = {{dir.File("no such folder/Log.txt"), "Cannot open " + dir.File("no such folder/Log.txt") + ": "}};
-    if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", "Cannot write to /dev/full: "});
+    std::filesystem::create_directory(dir.File("Log.txt"));
+    std::vector<Case> cases = {{(dir.Path() / "no such folder" / "Log.txt").string(), "No such file or directory"},
+                               {dir.File("Log.txt"), "Is a directory"}};
+    if (std::filesystem::exists("/dev/null")) cases.push_back({"/dev/null", "Not a regular file but a device"});
     for (const Case &c : cases) {
         testing::internal::CaptureStderr();
         {
             TFILE log(c.path.c_str(), "wt");
-            log.Printf("%s", "dropped\r\n");
-            EXPECT_LT(log.Printf("%s", "dropped again\r\n"), static_cast<int>(std::string("dropped again\r\n").size()));
+            EXPECT_LT(log.Printf("%s", "dropped\r\n"), 0);
+            EXPECT_LT(log.Printf("%s", "dropped\r\nagain\r\n"), 0);
         }
         const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(told.rfind(c.told, 0), 0u) << c.path << ": " << told;
-        EXPECT_EQ(told.find('\n'), told.size() - 1) << c.path << ": told more than once: " << told;
+        const std::string trouble = "Cannot open " + c.path + ": " + c.reason;
+        EXPECT_EQ(told, trouble + "\n3 lines (25 bytes) could not be written to " + c.path + "\n") << c.path;
+        const std::vector<AnsiString> notices = TNotices::TakeAll();
+        ASSERT_EQ(notices.size(), 1u) << c.path;
+        EXPECT_EQ(notices[0].ToStdString().rfind(trouble + ".", 0), 0u) << notices[0].c_str();
+        EXPECT_NE(notices[0].ToStdString().find("Lines are still shown"), std::string::npos) << notices[0].c_str();
     }
+}
+
+namespace {
+
+// Fills the disk up to `free` bytes, in a file of its own; returns its path.
+std::string FillDiskLeaving(std::size_t free) {
+    const std::string path = "filler";
+    {
+        std::ofstream filler(path, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - free);
+    return path;
+}
+
+std::string Batch(int number) {
+    std::string batch;
+    for (int n = 0; n < 1001; ++n) batch += "[#" + std::to_string(number) + "] The Thread has number " + std::to_string(n) + "\r\n";
+    return batch;
+}
+
+}  // namespace
+
+// On a disk that fills up, the log keeps whole batches only: a batch the system takes only in part
+// is cut back out, and once there is space again the next batch starts on a line of its own.
+// What could not be written is told once, and counted at the close.
+TEST(LogFileOnASmallDisk, HoldsWholeBatchesOnlyAndGoesOnOnceThereIsSpace) {
+    if (!std::getenv("TEXTOUT_SMALL_DISK"))
+        GTEST_SKIP() << "not on a small file system of its own (run-in-scratch-dir.sh --small-disk mounts one, as root)";
+    const std::string path = std::filesystem::absolute("Log.txt").lexically_normal().string();
+    const std::string first = Batch(1), lost = Batch(2), last = Batch(3);  // about 30 KB each
+    testing::internal::CaptureStderr();
+    {
+        TFILE log("Log.txt", "wt");
+        ASSERT_EQ(log.Printf("%s", first.c_str()), static_cast<int>(first.size()));
+        const std::string filler = FillDiskLeaving(12 * 1024);  // room for a part of a batch
+        EXPECT_LT(log.Printf("%s", lost.c_str()), 0);
+        EXPECT_LT(log.Printf("%s", lost.c_str()), 0);
+        EXPECT_EQ(ReadFile("Log.txt"), first) << "a part of a batch is left in the log";
+
+        std::filesystem::remove(filler);
+        EXPECT_EQ(log.Printf("%s", last.c_str()), static_cast<int>(last.size()));
+        EXPECT_EQ(ReadFile("Log.txt"), first + last);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write to " + path + ": No space left on device\n" + "2002 lines (" + std::to_string(2 * lost.size()) +
+                  " bytes) could not be written to " + path + "\n");
+    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A regular file that is written at its end only, one whole text at a time.
+//
+// Only a regular file is opened: a FIFO, a device or a socket of the name is refused, and opening
+// never waits for one (a FIFO with no reader would hold open() for good). A symbolic link is
+// followed, to whatever it names, as an editor does.
+//
+// Each text is one write at the end of the file, so another writer of the file cannot splice into
+// it. A write that the system completes only in part (the disk is full) is undone: the file is cut
+// back to where the text began, so it ends as it did before.
+class TAppendFile {
+public:
+    TAppendFile() = default;
+    ~TAppendFile();
+    TAppendFile(const TAppendFile &) = delete;
+    TAppendFile &operator=(const TAppendFile &) = delete;
+
+    // Opens `path`, made when missing, emptied when `empty`. Returns "" when it is open, else why not.
+    std::string Open(const char *path, bool empty);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    struct Outcome {
+        bool whole = true;       // the text is in the file
+        bool partLeft = false;   // not whole, and a part of it stays at the end: something was
+                                 // written after it, or cutting it back failed
+        std::string reason;      // why it is not whole
+    };
+    Outcome Append(const char *text, std::size_t length);
+
+private:
+    int fd_ = -1;
+};
