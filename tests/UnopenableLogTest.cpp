@@ -1,11 +1,14 @@
 #include "TThread.h"
 #include "app/ProgramObjects.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 // Run where "Log.txt" is a folder, so the log could not be opened when the program started.
 using UnopenableLog = ProgramFixture;
@@ -20,4 +23,38 @@ TEST_F(UnopenableLog, TheProgramRunsAndShowsEveryLine) {
 
     EXPECT_EQ(CheckWorkerLines(ShownLines(), 1), "");
     EXPECT_TRUE(raised.empty());
+}
+
+namespace {
+
+// Ends the application's run once a message box has been shown; the run's end stops it otherwise.
+class EndAfterABox : public TThread {
+public:
+    explicit EndAfterABox(const MessageBoxAnswerer &boxes) : TThread(false), boxes_(boxes) {}
+
+protected:
+    void Execute() override {
+        for (bool shown = false; !shown && !Terminated; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+            Synchronize([&] {
+                if ((shown = !boxes_.Texts().empty())) Application->Terminate();
+            });
+    }
+
+private:
+    const MessageBoxAnswerer &boxes_;
+};
+
+}  // namespace
+
+// The window's user learns of it once the form is shown: once, in a box the form owns, with the
+// log's full path and the reason, and that the lines are still shown.
+TEST_F(UnopenableLog, TheWindowsUserIsToldOnceInABox) {
+    MessageBoxAnswerer boxes;
+    TThread *ender = new EndAfterABox(boxes);
+    Application->Run();
+    delete ender;
+
+    const std::string path = (std::filesystem::current_path() / "Log.txt").string();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot open " + path + ": Is a directory.\n\n"
+                                                      "Lines are still shown, but they are not kept in this file."});
 }

@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "TNoticeBox.h"
 #include "TThread.h"
 
 #include <cstdlib>
@@ -19,6 +20,9 @@ void TApplication::EndThreadsAndForms() {
 void TApplication::Run() {
     if (MainForm && CanRun()) {
         MainForm->Show();
+        // What went wrong before the form was shown, such as a log that could not be opened, the
+        // user learns now, from a box the form owns; trouble found later, as it is found.
+        const TNoticeBox notices(*MainForm);
         RunLoop();
     }
     TThread::TerminateAndWaitForAll();
