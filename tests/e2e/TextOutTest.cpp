@@ -9,16 +9,20 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numeric>
+#include <regex>
 #include <sstream>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -81,7 +85,7 @@ public:
         std::vector<std::string> lines;
         EXPECT_TRUE(Eventually([&] {
             lines.clear();
-            SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines);
+            SplitCrLfLines(ReadFile(log), lines);
             return lines.size() >= count;
         })) << "the log holds " << lines.size() << " lines, not " << count;
     }
@@ -132,7 +136,7 @@ public:
 
     std::vector<std::string> LogLines() {
         std::vector<std::string> lines;
-        EXPECT_EQ(SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines), "");
+        EXPECT_EQ(SplitCrLfLines(ReadFile(log), lines), "");
         return lines;
     }
 
@@ -141,6 +145,9 @@ public:
     std::unique_ptr<ChildProcess> program;
     std::string window;
     int idleThreads = 0;
+    std::string log = dir.File("Log.txt");           // where the program's log is looked for
+    std::optional<std::filesystem::path> mounted;  // a file system a case mounted, unmounted at the end
+    std::size_t logged = 0;                         // lines a case found in the log
 };
 
 }  // namespace
@@ -494,15 +501,150 @@ TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {
     EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
-TEST_F(TextOut, AnUnopenableLogIsSurvived) {
-    std::filesystem::create_directory(dir.Path() / "Log.txt");
-    Start();
+namespace {
+
+// What stands at "Log.txt" when the program starts, and what is to come of it. Each is run in a
+// folder "run" of the scratch folder, with the program's stderr kept beside it.
+struct LogAttack {
+    const char *name;
+    // Makes what stands there; returns how the program is started, as Start takes it, or "" to skip.
+    std::function<std::string(TextOut &)> prepare;
+    // What the user is told, once, in a box the window owns and on stderr: "Cannot open" (as soon
+    // as the window is shown) or "Cannot write to" the log, and why; nullptr when all goes well.
+    const char *told;
+    // After the first click's workers have ended: what else the case does, and checks at the end.
+    std::function<void(TextOut &)> then, check;
+};
+
+constexpr char InRun[] = "cd run && exec \"$1\" 2>../stderr.txt";
+
+// A user other than root, whom a folder's permissions bind; one that no other process runs as.
+std::string AsAnotherUser() {
+    const std::string user = std::to_string(2'000'000'000 + getpid());
+    return "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups ";
+}
+
+// The run folder as a file system of its own of 1 MB, which a filler fills up to its last 16 KB.
+std::string OnAFullDisk(TextOut &t) {
+    const std::filesystem::path run = t.dir.Path() / "run";
+    if (Capture("mount -t tmpfs -o size=1m textout-test '" + run.string() + "' 2>/dev/null && echo yes") != "yes\n") return "";
+    t.mounted = run;
+    Capture("cd '" + run.string() + "' && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; truncate -s -16k filler)");
+    return InRun;
+}
+
+const LogAttack LogAttacks[] = {
+    {"AFolder", [](TextOut &t) { std::filesystem::create_directory(t.dir.Path() / "run/Log.txt"); return InRun; },
+     "Cannot open %s: Is a directory", nullptr,
+     [](TextOut &t) { EXPECT_TRUE(std::filesystem::is_directory(t.dir.Path() / "run/Log.txt")); }},
+    {"AReadOnlyFolder",
+     [](TextOut &t) {
+         std::filesystem::copy_file(TEXTOUT_PATH, t.dir.Path() / "textout");
+         std::filesystem::permissions(t.dir.Path() / "run", std::filesystem::perms(0555));
+         if (Capture(AsAnotherUser() + "true && echo yes") != "yes\n") return std::string();
+         return "cd run && exec " + AsAnotherUser() + "../textout 2>../stderr.txt";
+     },
+     "Cannot open %s: Permission denied", nullptr,
+     [](TextOut &t) { EXPECT_FALSE(std::filesystem::exists(t.dir.Path() / "run/Log.txt")); }},
+    // Opening it would wait for a reader for good: it is not opened at all.
+    {"AFifo",
+     [](TextOut &t) {
+         EXPECT_EQ(mkfifo((t.dir.Path() / "run/Log.txt").c_str(), 0666), 0);
+         return InRun;
+     },
+     "Cannot open %s: Not a regular file but a FIFO", nullptr,
+     [](TextOut &t) { EXPECT_TRUE(std::filesystem::is_fifo(t.dir.Path() / "run/Log.txt")); }},
+    // Followed, as an editor does: the file it names is emptied and takes the log.
+    {"ALinkToAFileElsewhere",
+     [](TextOut &t) {
+         std::ofstream(t.dir.File("elsewhere.txt")) << "an earlier text\r\n";
+         std::filesystem::create_symlink("../elsewhere.txt", t.dir.Path() / "run/Log.txt");
+         return InRun;
+     },
+     nullptr, [](TextOut &t) { t.WaitForLogLines(10010); },
+     [](TextOut &t) {
+         EXPECT_TRUE(std::filesystem::is_symlink(t.dir.Path() / "run/Log.txt"));
+         std::vector<std::string> lines;
+         EXPECT_EQ(SplitCrLfLines(ReadFile(t.dir.File("elsewhere.txt")), lines), "");
+         EXPECT_EQ(CheckWorkerLines(lines, 1), "");
+     }},
+    // The disk fills up during the first click: the log keeps whole batches. With space again, a
+    // second click's lines all arrive, from a line of their own.
+    {"AFullDiskThenSpace", OnAFullDisk, "Cannot write to %s: No space left on device",
+     [](TextOut &t) {
+         // Once the text box shows every line of the click, each of its batches has been written or lost.
+         t.x.Click(t.window, MemoX, MemoY);
+         ASSERT_TRUE(Eventually([&] {
+             t.x.Key("ctrl+a ctrl+c");
+             const std::string text = t.x.Clipboard();
+             return std::count(text.begin(), text.end(), '\n') >= 10010;
+         })) << "the text box never showed the click's lines";
+         t.logged = t.LogLines().size();
+         std::filesystem::remove(*t.mounted / "filler");
+         t.ClickSmart();
+         t.WaitForLogLines(t.logged + 10010);
+     },
+     [](TextOut &t) {
+         const std::vector<std::string> lines = t.LogLines();
+         EXPECT_LT(t.logged, 10010u) << "the disk never filled up";
+         ASSERT_EQ(lines.size(), t.logged + 10010);
+         const std::regex workerLine(R"(\[#\d\] The Thread has number \d+)");
+         for (std::size_t n = 0; n < t.logged; ++n) EXPECT_TRUE(std::regex_match(lines[n], workerLine)) << lines[n];
+         EXPECT_EQ(CheckWorkerLines({lines.begin() + static_cast<long>(t.logged), lines.end()}, 1), "");
+         const std::string lost = "\n" + std::to_string(10010 - t.logged) + " lines (";
+         EXPECT_NE(ReadFile(t.dir.File("stderr.txt")).find(lost), std::string::npos) << "not counted: " << lost;
+     }},
+};
+
+void PrintTo(const LogAttack &c, std::ostream *out) { *out << c.name; }
+
+}  // namespace
+
+class LogAttacked : public TextOut, public ::testing::WithParamInterface<LogAttack> {
+public:
+    ~LogAttacked() override {
+        program.reset();
+        if (mounted) umount2(mounted->c_str(), MNT_DETACH);
+    }
+};
+
+// The program starts, runs and shows every line, and closes with 0; the log holds whole lines
+// only; trouble is told once in a box the window owns, and on stderr with the log's full path and
+// the reason; what the log lost is counted on stderr at the end.
+TEST_P(LogAttacked, TheProgramRunsOnAndTellsItsTroubleOnce) {
+    const LogAttack &c = GetParam();
+    std::filesystem::create_directory(dir.Path() / "run");
+    log = dir.File("run/Log.txt");
+    const std::string shell = c.prepare(*this);
+    if (shell.empty()) GTEST_SKIP() << "needs root, to mount a file system or to run as another user";
+    Start(shell);
+    int boxes = 0;
+    if (c.told && std::string(c.told).rfind("Cannot open", 0) == 0) {
+        // Told as soon as the window is shown; until the box is answered the window takes no click.
+        ASSERT_TRUE(Eventually([&] { return !x.OwnedWindows(window).empty(); })) << "no box";
+        ASSERT_NO_FATAL_FAILURE(AnswerBoxesUntilTheWorkersHaveEnded(boxes));
+    }
     ClickSmart();
-    WaitForWorkersToEnd();
+    ASSERT_NO_FATAL_FAILURE(WaitForWorkersToStart());
+    ASSERT_NO_FATAL_FAILURE(AnswerBoxesUntilTheWorkersHaveEnded(boxes));
+    if (c.then) c.then(*this);
+    EXPECT_EQ(boxes, c.told ? 1 : 0);
 
     EXPECT_EQ(Close(), std::optional<int>(0));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Log.txt"));
+    const std::string told = ReadFile(dir.File("stderr.txt"));
+    if (c.told) {
+        char line[4096];
+        std::snprintf(line, sizeof line, c.told, (dir.Path() / "run/Log.txt").c_str());
+        EXPECT_NE(told.find(std::string(line) + "\n"), std::string::npos) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << "told more than once, or nothing lost: " << told;
+        EXPECT_NE(told.find(" could not be written to "), std::string::npos) << told;
+    } else {
+        EXPECT_EQ(told, "");
+    }
+    c.check(*this);
 }
+
+INSTANTIATE_TEST_SUITE_P(Log, LogAttacked, ::testing::ValuesIn(LogAttacks), [](const auto &c) { return std::string(c.param.name); });
 
 namespace {
 
