@@ -19,7 +19,9 @@ on_exit "kill $!"
 # A running manager names its check window on the root window.
 for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break; sleep 0.1; done
 unset AT_SPI_BUS_ADDRESS
-dbus-run-session -- /usr/bin/python3 "$here/atspi-client.py" "$here/objects.txt" "$textout" "$scratch/program" "$close_window"
+# The buses' own chatter, and the client's warnings, go aside, to be shown if the check fails.
+dbus-run-session -- /usr/bin/python3 "$here/atspi-client.py" "$here/objects.txt" "$textout" "$scratch/program" \
+    "$close_window" 2> "$scratch/bus.log" || { sed 's/^/bus: /' "$scratch/bus.log"; exit 1; }
 
 log=$scratch/program/Log.txt
 [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || { echo "FAILED: Log.txt does not end in CR LF"; exit 1; }

@@ -37,10 +37,20 @@ constexpr int SmartX = 232 + 153 / 2;
 constexpr int MemoX = 16 + 369 / 2;
 constexpr int MemoY = 32 + 457 / 2;
 
-// Waits until `ready` holds, a minute at most; returns whether it did.
-bool Eventually(const std::function<bool()> &ready) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+// How long a wait for the program gives it before the case fails: many times what the slowest
+// step takes on a busy machine, and short enough that a failing case says so within seconds.
+constexpr auto Patience = 20s;
+
+// Waits until `ready` holds; returns whether it did. It gives up after Patience, counted from the
+// last change of `progress` when there is one: a long run may take longer than that in all.
+bool Eventually(const std::function<bool()> &ready, const std::function<std::size_t()> &progress = {}) {
+    auto deadline = std::chrono::steady_clock::now() + Patience;
+    std::size_t last = progress ? progress() : 0;
     while (!ready()) {
+        if (progress && progress() != last) {
+            last = progress();
+            deadline = std::chrono::steady_clock::now() + Patience;
+        }
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);
     }
@@ -83,11 +93,14 @@ public:
     // Waits until the log, read while the program runs, holds `count` lines.
     void WaitForLogLines(std::size_t count) {
         std::vector<std::string> lines;
-        EXPECT_TRUE(Eventually([&] {
-            lines.clear();
-            SplitCrLfLines(ReadFile(log), lines);
-            return lines.size() >= count;
-        })) << "the log holds " << lines.size() << " lines, not " << count;
+        EXPECT_TRUE(Eventually(
+            [&] {
+                lines.clear();
+                SplitCrLfLines(ReadFile(log), lines);
+                return lines.size() >= count;
+            },
+            [&] { return lines.size(); }))
+            << "the log holds " << lines.size() << " lines, not " << count;
     }
 
     // How the program is asked to end: as a window manager's close button does, by another client
@@ -105,7 +118,7 @@ public:
         case Ending::Sigint: kill(program->Pid(), SIGINT); break;
         case Ending::Sighup: kill(program->Pid(), SIGHUP); break;
         }
-        const std::optional<int> code = program->WaitForExit(30s);
+        const std::optional<int> code = program->WaitForExit(Patience);
         RecordProperty("close_to_exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                  std::chrono::steady_clock::now() - closed)
                                                                  .count()));
@@ -115,7 +128,7 @@ public:
     // Answers each box the window shows with Return, as its user would, until none is up and the
     // workers of the clicks so far have ended; counts the boxes in `shown`.
     void AnswerBoxesUntilTheWorkersHaveEnded(int &shown) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
         while (std::chrono::steady_clock::now() < deadline) {
             const std::vector<std::string> boxes = x.OwnedWindows(window);
             if (boxes.empty()) {
@@ -129,9 +142,9 @@ public:
             ASSERT_TRUE(Eventually([&] {
                 const std::vector<std::string> now = x.OwnedWindows(window);
                 return std::find(now.begin(), now.end(), boxes.front()) == now.end();
-            })) << "a box the window owns is still up a minute after Return";
+            })) << "a box the window owns is still up after Return";
         }
-        FAIL() << "a minute on, boxes still come or workers still run";
+        FAIL() << "boxes still come or workers still run";
     }
 
     std::vector<std::string> LogLines() {
@@ -237,7 +250,7 @@ TEST_F(TextOut, UnderAWindowManagerTheWholeWindowHasTheFormsSize) {
     Start();
     // The manager frames the window after it has appeared; the client area is fitted after that.
     const std::optional<std::pair<int, int>> formSize = std::pair(436, 675);
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
     std::optional<std::pair<int, int>> framed;
     while ((framed = x.FramedSize(window)) != formSize && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
@@ -270,7 +283,7 @@ TEST(TextOutOnAScreen, IsKeptOnIt) {
         ASSERT_FALSE(window.empty()) << "no window named Form1 appeared";
         EXPECT_EQ(x.Geometry(window), c.onTheScreen);
         x.SendClose(window);
-        EXPECT_EQ(program.WaitForExit(30s), std::optional<int>(0));
+        EXPECT_EQ(program.WaitForExit(Patience), std::optional<int>(0));
     }
 }
 
@@ -402,7 +415,7 @@ void SignalWhileTheToolkitConnects(TextOut &t) {
     const int connection = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(connection, 0);
     kill(t.program->Pid(), SIGTERM);
-    t.program->WaitForExit(30s);  // with the connection still open: closed, it would end the start
+    t.program->WaitForExit(Patience);  // with the connection still open: closed, it would end the start
     close(connection);
     close(server);
 }
@@ -424,7 +437,7 @@ class AtStart : public TextOut, public ::testing::WithParamInterface<StartAttack
 // with 0 and nothing said; the log, where one was made, is whole (empty: no click came).
 TEST_P(AtStart, ACloseSignalEndsTheProgramWithZero) {
     ASSERT_NO_FATAL_FAILURE(GetParam().attack(*this));
-    EXPECT_EQ(program->WaitForExit(30s), std::optional<int>(0));
+    EXPECT_EQ(program->WaitForExit(Patience), std::optional<int>(0));
     EXPECT_EQ(ReadFile(dir.File("stderr")), "");
     if (std::filesystem::exists(dir.File("Log.txt"))) {
         EXPECT_EQ(ReadFile(dir.File("Log.txt")), "");
@@ -470,7 +483,7 @@ TEST_P(ConnectionLost, EndsWithOneAndTheLogWhole) {
     WaitForWorkersToStart();
     if (GetParam()) x.Kill();
     else x.KillClient(window);
-    EXPECT_EQ(program->WaitForExit(30s), std::optional<int>(1));
+    EXPECT_EQ(program->WaitForExit(Patience), std::optional<int>(1));
     const std::string told = ReadFile(dir.File("stderr"));
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1, {.complete = false}), "");

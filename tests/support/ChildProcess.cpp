@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::string &workingDir,
-                           const std::vector<std::string> &environment, int keepFd) {
+                           const std::vector<std::string> &environment, int keepFd, const std::string &output) {
     std::vector<char *> args;
     for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);
@@ -28,6 +28,11 @@ ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::stri
         if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
         for (const std::string &variable : environment) putenv(const_cast<char *>(variable.c_str()));
         if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+        if (!output.empty()) {
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+            close(fd);
+        }
         execvp(args[0], args.data());
         _exit(127);
     }

@@ -12,8 +12,9 @@
 class ChildProcess {
 public:
     // `keepFd`: a descriptor the child inherits (others stay as they are); -1 for none.
+    // `output`: a file that the child's stdout and stderr go to, appended; empty for the test's own.
     ChildProcess(const std::vector<std::string> &argv, const std::string &workingDir = "",
-                 const std::vector<std::string> &environment = {}, int keepFd = -1);
+                 const std::vector<std::string> &environment = {}, int keepFd = -1, const std::string &output = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;

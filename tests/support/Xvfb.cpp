@@ -1,13 +1,19 @@
 #include "Xvfb.h"
 
+#include "ScratchDir.h"
 #include "SendDeleteWindow.h"
+
+#include <gtest/gtest.h>  // ahead of Xlib, whose None macro would clash with it
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,12 +31,17 @@ std::unique_ptr<Display, int (*)(Display *)> Connect(const std::string &name) {
 }  // namespace
 
 Xvfb::Xvfb(const std::string &screen) {
+    std::string output = (std::filesystem::temp_directory_path() / "textout-xvfb-XXXXXX").string();
+    const int outputFd = mkstemp(output.data());
+    if (outputFd < 0) throw std::runtime_error("cannot make a file for the server's output");
+    close(outputFd);
+    output_ = output;
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                  "-nolisten", "tcp"},
-        "", std::vector<std::string>{}, fds[1]);
+        "", std::vector<std::string>{}, fds[1], output_);
     close(fds[1]);
     std::string number;
     char c = 0;
@@ -38,6 +49,16 @@ Xvfb::Xvfb(const std::string &screen) {
     close(fds[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    windowManager_.reset();
+    server_.reset();
+    if (::testing::Test::HasFailure()) {
+        std::istringstream printed(ReadFile(output_));
+        for (std::string line; std::getline(printed, line);) std::fprintf(stderr, "X server: %s\n", line.c_str());
+    }
+    std::filesystem::remove(output_);
 }
 
 std::string Xvfb::FindWindow(const std::string &name, int seconds) const {
@@ -117,7 +138,8 @@ void Xvfb::StartWindowManager(const std::string &stateDir) {
     windowManager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox"}, "",
         std::vector<std::string>{DisplayVariable(), "XDG_CONFIG_HOME=" + stateDir, "XDG_CACHE_HOME=" + stateDir,
-                                 "XDG_DATA_HOME=" + stateDir});
+                                 "XDG_DATA_HOME=" + stateDir},
+        -1, output_);
     const auto connection = Connect(display_);
     ::Display *display = connection.get();
     // A running manager names its check window on the root window.

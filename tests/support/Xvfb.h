@@ -10,16 +10,20 @@
 #include <vector>
 
 // A virtual X server of the test's own, on a display number it picks itself; stopped at the end.
+// What the server and its window manager print is kept aside, and shown only when the test fails.
 class Xvfb {
 public:
     // `screen`: the screen's WIDTHxHEIGHTxDEPTH.
     explicit Xvfb(const std::string &screen = "1024x768x24");
+    ~Xvfb();
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
     const std::string &Display() const { return display_; }  // ":N"
     // "DISPLAY=:N", for a child's environment
     std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
     // The id of the first visible window named exactly `name`, waiting for it up to `seconds`.
-    std::string FindWindow(const std::string &name, int seconds = 30) const;
+    std::string FindWindow(const std::string &name, int seconds = 20) const;
     // What a window manager's close button sends: a WM_DELETE_WINDOW message.
     void SendClose(const std::string &window) const;
     // Destroys the window on the server, as another client may.
@@ -55,6 +59,7 @@ public:
     std::vector<std::string> OwnedWindows(const std::string &owner) const;
 
 private:
+    std::string output_;  // the file the server and the window manager print to
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;

@@ -1,14 +1,19 @@
 #!/bin/sh
 # Runs a command in a fresh, empty working folder, removed afterwards.
-# With --log-is-a-folder first, "Log.txt" there is a folder, so the program cannot open its log.
+# With --log-is-a-folder first, "Log.txt" there is a folder, so the program cannot open its log;
+# not while the tests are only listed (--gtest_list_tests), where the program's complaint about it
+# would be a stray line in every test run.
 # With --small-disk first, the folder is a file system of its own of 256 KB, which a test can fill
 # up: a tmpfs, where the user may mount one (root), and then TEXTOUT_SMALL_DISK=1 says so.
 dir=$(mktemp -d "${TMPDIR:-/tmp}/textout-test-XXXXXX") || exit 1
 mounted=
 case $1 in
 --log-is-a-folder)
-    mkdir "$dir/Log.txt"
-    shift ;;
+    shift
+    case " $* " in
+    *" --gtest_list_tests "*) ;;
+    *) mkdir "$dir/Log.txt" ;;
+    esac ;;
 --small-disk)
     if mount -t tmpfs -o size=256k,mode=0700 textout-test "$dir" 2>/dev/null; then
         mounted=yes
