@@ -93,4 +93,11 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# What a package holds, built without the tests: scripts/package.sh builds this, then runs CPack.
+add_custom_target(package_contents)
+add_dependencies(package_contents textout)
+if(TARGET textout_compressed_docs)
+    add_dependencies(package_contents textout_compressed_docs)
+endif()
+
 include(CPack)
