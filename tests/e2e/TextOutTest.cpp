@@ -644,15 +644,19 @@ TEST_P(LogAttacked, TheProgramRunsOnAndTellsItsTroubleOnce) {
     EXPECT_EQ(boxes, c.told ? 1 : 0);
 
     EXPECT_EQ(Close(), std::optional<int>(0));
-    const std::string told = ReadFile(dir.File("stderr.txt"));
+    // The log's own lines of stderr: a sanitizer's summary may follow them.
+    std::vector<std::string> told;
+    std::istringstream err(ReadFile(dir.File("stderr.txt")));
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("Cannot ", 0) == 0 || line.find(" could not be written to ") != std::string::npos) told.push_back(line);
     if (c.told) {
-        char line[4096];
-        std::snprintf(line, sizeof line, c.told, (dir.Path() / "run/Log.txt").c_str());
-        EXPECT_NE(told.find(std::string(line) + "\n"), std::string::npos) << told;
-        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << "told more than once, or nothing lost: " << told;
-        EXPECT_NE(told.find(" could not be written to "), std::string::npos) << told;
+        char trouble[4096];
+        std::snprintf(trouble, sizeof trouble, c.told, (dir.Path() / "run/Log.txt").c_str());
+        ASSERT_EQ(told.size(), 2u) << "told more than once, or nothing lost: " << ::testing::PrintToString(told);
+        EXPECT_EQ(told[0], trouble);
+        EXPECT_NE(told[1].find(" could not be written to "), std::string::npos) << told[1];
     } else {
-        EXPECT_EQ(told, "");
+        EXPECT_EQ(told, std::vector<std::string>{});
     }
     c.check(*this);
 }
