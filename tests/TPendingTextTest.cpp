@@ -137,16 +137,19 @@ TEST(TPendingText, PassesFitTheBudgetWithinAFrameWhateverTheControlAndTheMachine
     struct Case {
         const char *name;
         FakeControl control;
-        int settled;  // the pass from which on every pass costs within [low, high] x the budget
+        int settled;  // the pass from which on passes cost within [low, high] x the budget
         double low, high;
         int passes = 40;
     };
+    const double frames = Frame / Budget;
     const Case cases[] = {
         {"fast control: by the line", {200, 5}, 4, 0.8, 1.05},
         {"fast control, a pass in every seven three times as slow (a busy machine)",
          {200, 5, [](int pass) { return pass % 7 == 3 ? 3.0 : 1.0; }}, 4, 0.8, 1.05},
         // A put alone costs more than the budget: twice as long on lines, so long as that fits a frame.
         {"slow control: 9 ms a put", {9000, 45}, 4, 3 * 0.95 * 9000 / Budget, 3 * 1.05 * 9000 / Budget},
+        {"slow control: 15 ms a put, its first ten times as slow (cold)",
+         {15000, 70, [](int pass) { return pass == 0 ? 10.0 : 1.0; }}, 8, 0.95 * frames, frames},
         {"slow control: 45 ms a put, more than a frame", {45000, 45}, 4, 2 * 0.95 * 45000 / Budget, 2 * 1.05 * 45000 / Budget},
         {"dearer by the line half-way", {200, 5, {}, 20, 200, 20}, 20 + TPendingText::RecentPasses + 1, 0.8, 1.05},
         {"cheaper by the line half-way", {200, 20, {}, 20, 200, 5}, 20 + 3, 0.8, 1.05},
@@ -156,25 +159,27 @@ TEST(TPendingText, PassesFitTheBudgetWithinAFrameWhateverTheControlAndTheMachine
         SCOPED_TRACE(c.name);
         const std::vector<Pass> passes = Passes(c.control, c.passes);
         ASSERT_EQ(passes.size(), static_cast<std::size_t>(c.passes));
+        int off = 0;
         for (int i = 0; i < c.passes; ++i) {
             SCOPED_TRACE("pass " + std::to_string(i) + ": " + std::to_string(passes[i].lines) + " lines");
             EXPECT_GE(passes[i].lines, TPendingText::MinPassLines);
             if (i < c.settled) continue;
             const double usual = passes[i].cost / c.control.Slower(i);  // what the machine's own slowness adds left out
-            EXPECT_GE(usual, c.low * Budget);
-            EXPECT_LE(usual, c.high * Budget);
-            if (c.control.perPut * 2 < Frame) {
-                EXPECT_LE(usual, Frame);
-            }
+            if (usual < c.low * Budget || usual > c.high * Budget) ++off;
+            EXPECT_LE(usual, 1.6 * c.high * Budget);
         }
+        // A pass in every few of another size, to tell the parts of a put's cost apart.
+        EXPECT_LE(off, (c.passes - c.settled) / TPendingText::RecentPasses + 1);
     }
 }
 
 TEST(TPendingText, OneSlowPassLeavesTheNextPassesAsTheyWere) {
     const auto slowAt10 = [](int pass) { return pass == 10 ? 5.0 : 1.0; };
-    for (const FakeControl &control : {FakeControl{200, 5, slowAt10}, FakeControl{45000, 45, slowAt10}}) {
-        const std::vector<Pass> passes = Passes(control, 16);
-        for (int i = 11; i < 16; ++i) EXPECT_GE(passes[i].lines, passes[9].lines * 0.95) << "pass " << i;
+    for (const FakeControl &control : {FakeControl{200, 5}, FakeControl{9000, 45}, FakeControl{45000, 45}}) {
+        FakeControl slowed = control;
+        slowed.slower = slowAt10;
+        const std::vector<Pass> usual = Passes(control, 20), slow = Passes(slowed, 20);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(slow[i].lines, usual[i].lines) << "pass " << i;
     }
 }
 

@@ -68,7 +68,7 @@ bool TPendingText::PutPass(const Put &put) {
 
 void TPendingText::Measured(Pass pass) {
     recent_[measured_++ % RecentPasses] = pass;
-    Estimate();
+    const bool toldApart = Estimate();
     // A pass fills the budget. Where a put alone costs much of that, it spends twice as long on
     // lines as on the put, or a backlog would go in a few lines at a time; so long as that fits a
     // frame, and where even the put alone does not, at least as long on lines as on the put.
@@ -79,10 +79,18 @@ void TPendingText::Measured(Pass pass) {
     // Larger only up to twice the lines this pass put in, so that one misjudged pass cannot make
     // the next long; a pass that took all there was keeps the size planned for it.
     const double most = std::max(2.0 * pass.lines, 1.0 * passLines_);
-    passLines_ = static_cast<int>(std::clamp(fit, 1.0 * MinPassLines, std::max(most, 1.0 * MinPassLines)));
+    double next = std::clamp(fit, 1.0 * MinPassLines, std::max(most, 1.0 * MinPassLines));
+    // Passes all of one size cannot tell a put's own cost from its lines', and a control whose
+    // puts cost more as it fills would never be seen to: then a pass of another size, larger where
+    // that fits a frame or none can be smaller.
+    if (!toldApart && measured_ >= RecentPasses) {
+        const double larger = 1.6 * next, smaller = 0.6 * next;
+        next = perPut_ + perLine_ * larger <= frame || smaller < MinPassLines ? larger : smaller;
+    }
+    passLines_ = static_cast<int>(next);
 }
 
-void TPendingText::Estimate() {
+bool TPendingText::Estimate() {
     // A busy machine only ever makes a pass slower, so the truth is a line under every recent
     // pass: cost = perPut_ + perLine_ * lines, both parts at least zero.
     const int count = std::min(measured_, RecentPasses);
@@ -127,7 +135,9 @@ void TPendingText::Estimate() {
         perPut_ = std::min(perPut_, cheapest);
         perLine_ = std::numeric_limits<double>::infinity();
         for (const Pass &p : passes) perLine_ = std::min(perLine_, (p.cost - perPut_) / p.lines);
+        return false;
     }
+    return true;
 }
 
 void TPendingText::PutAll(const Put &put) {

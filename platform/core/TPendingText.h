@@ -49,7 +49,7 @@ private:
 
     void Compact();
     void Measured(Pass pass);
-    void Estimate();
+    bool Estimate();  // whether the recent passes told the two parts of a put's cost apart
 
     const std::string lineBreak_;
     const Clock clock_;
