@@ -14,10 +14,12 @@
 // box's own would be. The box's own would be updated and drawn at each step of a put, four times a
 // put; this one is brought in step once, when the box's outermost change is done.
 struct MemoFeed {
-    static constexpr UINT_PTR FrameTimer = 1;  // the box's only timer
+    static constexpr UINT_PTR FrameTimer = 1;  // the first pass of what was added
+    static constexpr UINT_PTR PaintTimer = 2;  // the paint of what a pass put in
 
     TPendingText pending{"\r\n"};
-    int lines = 0;  // in the control, counted again when the user has changed its text
+    int lines = 0;            // in the control, and its length in characters, counted again when
+    std::size_t length = 0;   // the user has changed its text
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
     std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
     std::chrono::steady_clock::duration paintCost{};

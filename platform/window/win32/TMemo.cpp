@@ -21,17 +21,27 @@ namespace {
 // The feed of the text box whose window is `box`, kept in its peer.
 MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
 
-// The lines in the control. Its own count is of the lines it shows, wrapped ones too; the lines
-// it holds are counted here, again from its text whenever the user has changed that.
-int ControlLines(HWND box) {
+// The lines in the control, and its length in characters. Its own count is of the lines it
+// shows, wrapped ones too, and its own length a scan of its whole text after every change; both
+// are kept here, counted again from its text whenever the user has changed that.
+void Recount(HWND box) {
     MemoFeed &feed = FeedOf(box);
-    if (SendMessageA(box, EM_GETMODIFY, 0, 0)) {
-        const std::string text = WindowText(box);
-        feed.lines = text.empty() ? 0 : 1;
-        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++feed.lines;
-        SendMessageA(box, EM_SETMODIFY, FALSE, 0);
-    }
-    return feed.lines;
+    if (!SendMessageA(box, EM_GETMODIFY, 0, 0)) return;
+    const std::string text = WindowText(box);
+    feed.lines = text.empty() ? 0 : 1;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++feed.lines;
+    feed.length = static_cast<std::size_t>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
+    SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+}
+
+// How many characters the control makes of `text`: a character of the system's code page may be two bytes.
+std::size_t Characters(const std::string &text) {
+    return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
+}
+
+int ControlLines(HWND box) {
+    Recount(box);
+    return FeedOf(box).lines;
 }
 
 LRESULT FirstVisibleLine(HWND box) { return SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0); }
@@ -103,8 +113,25 @@ void Layout(HWND box) {
     SendMessageA(box, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inside));
 }
 
+// When the box may be painted again after what it puts in. A paint of Wine's EDIT control walks
+// its lines from the first: 70 ms and more in a box of some ten thousand lines on a busy machine,
+// more than two frames. So a paint comes a frame after the last one, or three times what that one
+// cost, whichever is later: painting takes no more than a quarter of the window's time, and the
+// box still shows its lines going in four times a second or more.
+std::chrono::steady_clock::duration UntilPaint(HWND box) {
+    const MemoFeed &feed = FeedOf(box);
+    const auto due = feed.painted + std::max<std::chrono::steady_clock::duration>(TPendingText::Frame, 3 * feed.paintCost);
+    return std::max<std::chrono::steady_clock::duration>(due - std::chrono::steady_clock::now(), {});
+}
+
+void CALLBACK OnPaintDue(HWND box, UINT, UINT_PTR, DWORD) {
+    KillTimer(box, MemoFeed::PaintTimer);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
-// view too unless it was at the end, where it stays; the screen shows none of the moves between.
+// view too unless it was at the end, where it stays; the screen shows none of the moves between,
+// and the box is painted when a paint is due, not at once.
 void Put(HWND box, const std::string &text, int lines) {
     const BoxChange change(box);
     DWORD start = 0, end = 0;
@@ -112,18 +139,27 @@ void Put(HWND box, const std::string &text, int lines) {
     const LRESULT top = FirstVisibleLine(box);
     const bool atEnd = ViewAtEnd(box);
     const int before = ControlLines(box);
-    const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);  // kept at hand; the ANSI length is a scan
+    const std::string added = (before > 0 ? "\r\n" : "") + text;
+    MemoFeed &feed = FeedOf(box);
+    const auto length = static_cast<WPARAM>(feed.length);
 
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(((before > 0 ? "\r\n" : "") + text).c_str()));
+    SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
     SendMessageA(box, EM_SETSEL, start, static_cast<LPARAM>(end));
     const LRESULT scroll = atEnd ? SendMessageA(box, EM_GETLINECOUNT, 0, 0) : top - FirstVisibleLine(box);
     SendMessageA(box, EM_LINESCROLL, 0, scroll);
     SendMessageA(box, EM_SETMODIFY, FALSE, 0);
-    FeedOf(box).lines = before + lines;
+    feed.lines = before + lines;
+    feed.length += Characters(added);
     SendMessageA(box, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    const auto wait = UntilPaint(box);
+    if (wait == std::chrono::steady_clock::duration{}) {
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    } else {
+        ValidateRect(box, nullptr);  // what the control marked for painting as it took the lines
+        SetTimer(box, MemoFeed::PaintTimer, static_cast<UINT>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()), OnPaintDue);
+    }
 }
 
 // The rest of a backlog goes in by a message posted to the box, which comes after the hand-offs
@@ -138,12 +174,12 @@ void Pass(HWND box) {
     // The callers that came during the pass go on now, not after the paint.
     TThread::CheckSynchronize();
     if (!IsWindow(box) || !ControlOf(box)) return;  // a call that ran took the box away
-    // The system paints only when no posted message waits: while a backlog goes in, here, once a
-    // frame, or where a paint costs more than a third of a frame (under Wine, 70 ms and more in a
-    // box of some ten thousand lines), so that painting takes no more than a quarter of the time.
-    const MemoFeed &feed = FeedOf(box);
-    if (std::chrono::steady_clock::now() - feed.painted >= std::max<std::chrono::steady_clock::duration>(TPendingText::Frame, 3 * feed.paintCost))
-        RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The system paints, and serves timers, only when no posted message waits: while a backlog
+    // goes in, the box is painted here when a paint is due.
+    if (UntilPaint(box) == std::chrono::steady_clock::duration{}) {
+        KillTimer(box, MemoFeed::PaintTimer);
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     PostMessageA(box, NextPassMessage, 0, 0);
 }
 
@@ -221,6 +257,7 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this)
 TMemo::~TMemo() {
     HWND box = peer_->hwnd;
     KillTimer(box, MemoFeed::FrameTimer);
+    KillTimer(box, MemoFeed::PaintTimer);
     SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(peer_->feed->control));
     SetControlOf(box, nullptr);
 }
@@ -244,6 +281,7 @@ void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
     SetWindowTextA(peer_->hwnd, text.c_str());
     SendMessageA(peer_->hwnd, EM_SETMODIFY, FALSE, 0);
     feed.lines = static_cast<int>(lines.size());
+    feed.length = Characters(text);
 }
 
 int TMemo::CountOnWindowThread() const { return ControlLines(peer_->hwnd) + FeedOf(peer_->hwnd).pending.Lines(); }
