@@ -5,6 +5,12 @@
 # Prints a Markdown table, writes bench/results/lines-over-time.png, and ends with one line of the
 # headline figures.
 #
+# Each platform's paths run again on a busy machine, with a load of the bench's own: one busy
+# process a core, started before each round of those runs and stopped after it, the floor measured
+# under the same load ("xcb-busy", "wine-busy"). Under Wine it also measures the bare text box:
+# the system's EDIT control, in a window like the program's, taking the lines of ten clicks in one
+# put (bench/BoxFloor.cpp), the floor that the control itself sets for smart10.
+#
 # RUNS (5) runs each; WINE_RUNS (RUNS) under Wine, where a run taking longer than WINE_TIMEOUT
 # (60) seconds counts as nan and the scenario's later runs are skipped.
 set -euo pipefail
@@ -20,6 +26,7 @@ for preset in bench windows-bench; do
 done
 bench=$(realpath "$build/bench/textout_pathbench")
 win_bench=$(realpath "$win_build/bench/textout_pathbench.exe")
+win_box_floor=$(realpath "$win_build/bench/textout_boxfloor.exe")
 here=$(pwd)
 out=bench/results
 mkdir -p "$out"
@@ -36,21 +43,41 @@ on_exit 'rm -rf "$raw" "$scratch"'
 start_xvfb
 on_exit 'WINEPREFIX=$scratch/prefix wineserver -k 2> /dev/null'
 
-measure() {  # platform environment...
-    local platform=$1; shift
+# The busy machine: a process spinning on each core, until stop_load.
+load=()
+start_load() {
+    for ((c = 0; c < $(nproc); c++)); do
+        bash -c 'while :; do :; done' &
+        load+=($!)
+    done
+}
+stop_load() {
+    [ ${#load[@]} -gt 0 ] || return 0
+    kill "${load[@]}" 2> /dev/null || true
+    wait "${load[@]}" 2> /dev/null || true
+    load=()
+}
+on_exit stop_load
+
+measure() {  # platform "scenario..." environment...
+    local platform=$1 which=$2; shift 2
     for ((i = 0; i < runs; i++)); do
-        for scenario in $scenarios peer; do
+        [[ $platform == *-busy ]] && start_load
+        for scenario in $which; do
             timeline=/dev/null
             [ "$i" = 0 ] && timeline=$here/$out/timeline-$platform-$scenario.csv
             echo "platform=$platform $(env "$@" "$bench" $scenario "$timeline" 2>/dev/null | tr '\n' ' ')" >> "$raw"
         done
+        stop_load
     done
 }
 (
+    trap stop_load EXIT  # a subshell keeps no trap of the script's
     mkdir "$scratch/linux"
     cd "$scratch/linux"  # where the program makes its Log.txt
-    measure offscreen QT_QPA_PLATFORM=offscreen
-    measure xcb QT_QPA_PLATFORM=xcb
+    measure offscreen "$scenarios peer" QT_QPA_PLATFORM=offscreen
+    measure xcb "$scenarios peer" QT_QPA_PLATFORM=xcb
+    measure xcb-busy "floor idle crazy crazy10" QT_QPA_PLATFORM=xcb
     for ((i = 0; i < runs; i++)); do
         echo "platform=growth scenario=growth $(QT_QPA_PLATFORM=offscreen "$bench" growth 2>/dev/null)" >> "$raw"
     done
@@ -60,6 +87,7 @@ measure() {  # platform environment...
 # without one shows no windows), with Wine drawing its own frames; nothing goes to the home folder.
 timed_out=
 (
+    trap stop_load EXIT
     export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg
     export XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
@@ -69,23 +97,31 @@ timed_out=
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
     mkdir "$scratch/run"
     cd "$scratch/run"  # where the program makes its Log.txt
-    for ((i = 0; i < wine_runs; i++)); do
-        for scenario in $scenarios; do
-            timeline=()
-            [ "$i" = 0 ] && timeline=("$(winepath -w "$here/$out/timeline-wine-$scenario.csv")")
-            figures=
-            if [[ " $timed_out " != *" $scenario "* ]]; then
-                figures=$(timeout "$wine_timeout" wine "$win_bench" $scenario "${timeline[@]}" 2>/dev/null | tr -d '\r' | tr '\n' ' ') ||
-                    { figures=; timed_out="$timed_out $scenario"; }
-            fi
-            if [ -z "$figures" ]; then
-                figures=scenario=$scenario
-                [ $scenario = floor ] && figures=floor_s=nan
-                figures+=" wall_s=nan gui_cpu_s=nan process_cpu_s=nan handoffs=nan stall_ms=nan peak_kb=nan ticks=nan"
-            fi
-            echo "platform=wine $figures" >> "$raw"
+    wine_measure() {  # platform "scenario..."
+        local platform=$1 which=$2
+        for ((i = 0; i < wine_runs; i++)); do
+            [[ $platform == *-busy ]] && start_load
+            for scenario in $which; do
+                timeline=()
+                [ "$i" = 0 ] && timeline=("$(winepath -w "$here/$out/timeline-$platform-$scenario.csv")")
+                figures=
+                if [[ " $timed_out " != *" $platform:$scenario "* ]]; then
+                    figures=$(timeout "$wine_timeout" wine "$win_bench" $scenario "${timeline[@]}" 2>/dev/null | tr -d '\r' | tr '\n' ' ') ||
+                        { figures=; timed_out="$timed_out $platform:$scenario"; }
+                fi
+                if [ -z "$figures" ]; then
+                    figures=scenario=$scenario
+                    [ $scenario = floor ] && figures=floor_s=nan
+                    figures+=" wall_s=nan gui_cpu_s=nan process_cpu_s=nan handoffs=nan stall_ms=nan peak_kb=nan ticks=nan"
+                fi
+                echo "platform=$platform $figures" >> "$raw"
+            done
+            [ $platform = wine ] && echo "platform=wine scenario=boxfloor $(timeout "$wine_timeout" wine "$win_box_floor" 2>/dev/null | tr -d '\r')" >> "$raw"
+            stop_load
         done
-    done
+    }
+    wine_measure wine "$scenarios"
+    wine_measure wine-busy "floor idle crazy smart10"
     echo "$timed_out" > "$scratch/timed-out"
 )
 timed_out=$(cat "$scratch/timed-out")
@@ -110,7 +146,8 @@ median() {
             if (a == "inf" || b == "inf") print "nan"; else if (a == b) print a; else print (a + b) / 2
         }'
 }
-for p in offscreen xcb wine; do
+platforms="offscreen xcb xcb-busy wine wine-busy"
+for p in $platforms; do
     gui_tick=$(median $p idle gui_cpu_per_tick)
     process_tick=$(median $p idle process_cpu_per_tick)
     awk -v p="platform=$p" -v g="$gui_tick" -v c="$process_tick" '
@@ -127,11 +164,15 @@ micro() { awk -v s="$1" 'BEGIN { if (s == "nan") print "nan"; else printf "%.0f"
 
 echo "| platform | path | wall s | wall / floor | hand-offs | window CPU s | process CPU s | worst stall ms | peak MB |"
 echo "|---|---|---|---|---|---|---|---|---|"
-for p in offscreen xcb wine; do
+for p in $platforms; do
     floor=$(median "$p" floor floor_s)
     echo "| $p | floor (ten threads, 1001 x Sleep(1)) | $floor | 1.000 | | | | | |"
-    paths="smart crazy smart10 crazy10 peer"
-    [ $p = wine ] && paths="smart crazy smart10 crazy10"
+    case $p in
+        wine) paths="smart crazy smart10 crazy10" ;;
+        xcb-busy) paths="crazy crazy10" ;;
+        wine-busy) paths="crazy smart10" ;;
+        *) paths="smart crazy smart10 crazy10 peer" ;;
+    esac
     for s in $paths; do
         wall=$(median "$p" $s wall_s)
         handoffs=$(median "$p" $s handoffs)
@@ -141,12 +182,14 @@ for p in offscreen xcb wine; do
     done
 done
 echo
+echo "The bare text box under Wine (the system's EDIT control in a window like the program's, the lines of ten clicks in one put): $(median wine boxfloor box_floor_s) s."
+echo
 echo -n "CPU figures leave out the 1 ms probe's own cost, measured alone (idle) in the same run and taken off for each of a run's ticks:"
-for p in offscreen xcb wine; do
+for p in $platforms; do
     echo -n " $p $(micro "$(median $p idle gui_cpu_per_tick)") µs window, $(micro "$(median $p idle process_cpu_per_tick)") µs process per tick;"
 done
 echo " Wine's CPU clocks count in 10 ms steps."
-[ -n "$timed_out" ] && echo "Under Wine, these did not finish within ${wine_timeout} s and count as nan, their later runs skipped:$timed_out."
+[ -n "$timed_out" ] && echo "Under Wine, these (platform:scenario) did not finish within ${wine_timeout} s and count as nan, their later runs skipped:$timed_out."
 echo
 echo "Text box growth (offscreen): a 1000-line addition costs $(field append_0_ms) ms empty, $(field append_100k_ms) ms at 100,000 lines and $(field append_1m_ms) ms at 1,000,000 lines; $(field bytes_per_line) bytes per line held."
 echo
@@ -185,5 +228,7 @@ fi
 
 floor=$(median $main floor floor_s)
 wine_floor=$(median wine floor floor_s)
+busy_floor=$(median $main-busy floor floor_s)
+wine_busy_floor=$(median wine-busy floor floor_s)
 wall() { ratio "$(median "$1" "$2" wall_s)" "$3"; }
-echo "bench: smart=$(wall $main smart "$floor") crazy=$(wall $main crazy "$floor") smart10=$(wall $main smart10 "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_net_s)" "$(median $main peer gui_cpu_net_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line) win_smart=$(wall wine smart "$wine_floor") win_crazy=$(wall wine crazy "$wine_floor") win_smart10=$(wall wine smart10 "$wine_floor") win_crazy10=$(wall wine crazy10 "$wine_floor") win_stall_smart_ms=$(median wine smart stall_ms) win_stall_crazy_ms=$(median wine crazy stall_ms) win_stall_smart10_ms=$(median wine smart10 stall_ms) win_crazy_cpu_s=$(median wine crazy process_cpu_net_s)"
+echo "bench: smart=$(wall $main smart "$floor") crazy=$(wall $main crazy "$floor") smart10=$(wall $main smart10 "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_net_s)" "$(median $main peer gui_cpu_net_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line) win_smart=$(wall wine smart "$wine_floor") win_crazy=$(wall wine crazy "$wine_floor") win_smart10=$(wall wine smart10 "$wine_floor") win_crazy10=$(wall wine crazy10 "$wine_floor") win_stall_smart_ms=$(median wine smart stall_ms) win_stall_crazy_ms=$(median wine crazy stall_ms) win_stall_smart10_ms=$(median wine smart10 stall_ms) win_crazy_cpu_s=$(median wine crazy process_cpu_net_s) busy_crazy=$(wall $main-busy crazy "$busy_floor") busy_crazy10=$(wall $main-busy crazy10 "$busy_floor") win_busy_crazy=$(wall wine-busy crazy "$wine_busy_floor") win_busy_smart10=$(wall wine-busy smart10 "$wine_busy_floor") win_box_floor_s=$(median wine boxfloor box_floor_s)"
