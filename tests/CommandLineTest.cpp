@@ -42,6 +42,7 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAndLetsTheRestStart) {
         {{"-platform", "--help"}, std::nullopt, ""},  // what follows an option is its value, as Qt reads it
         {{"-display"}, 2, "textout: option '-display' needs a value"},
         {{"-reverse=yes"}, 2, "textout: unknown option '-reverse=yes'"},
+        {{"-platform=xcb"}, 2, "textout: unknown option '-platform=xcb'"},  // Qt joins a value to a few only
         {{"-platformx"}, 2, "textout: unknown option '-platformx'"},
 #endif
     };

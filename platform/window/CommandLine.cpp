@@ -24,7 +24,7 @@ std::optional<CommandLine::Answer> CommandLine::Read(const std::vector<std::stri
         const auto &options = ToolkitOptions();
         const auto option = std::find_if(options.begin(), options.end(), [&name](const ToolkitOption &o) {
             const std::string known = o.name;
-            return name == known || (o.value && name.starts_with(known + "="));
+            return name == known || (o.joined && name.starts_with(known + "="));
         });
         if (option == options.end()) return mistake("unknown option '" + argument + "'");
         if (option->value && name == option->name && ++i == arguments.size())

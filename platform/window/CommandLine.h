@@ -31,11 +31,12 @@ private:
     // One of the toolkit's options, named without its leading dash.
     struct ToolkitOption {
         const char *name;
-        const char *value;  // what follows it as the next argument, for the help; null for none
-        const char *help;   // null for the options the help leaves out
+        const char *value;    // what follows it as the next argument, for the help; null for none
+        const char *help;     // null for the options the help leaves out
+        bool joined = false;  // also taken as "-name=value"
     };
-    // The backend's halves: the toolkit's options, which it takes with one dash or two (those with
-    // a value also as "-name=value"), and what asks for help besides -h and --help.
+    // The backend's halves: the toolkit's options, which it takes with one dash or two, and what
+    // asks for help besides -h and --help.
     static const std::vector<ToolkitOption> &ToolkitOptions();
     static const std::vector<std::string> &OtherHelpOptions();
 
