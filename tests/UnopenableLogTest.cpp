@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-// Run where "Log.txt" is a folder, so the log could not be opened when the program started.
+// Run where "Log.txt" is a folder, or in a read-only folder, so the log could not be opened when
+// the program started.
 using UnopenableLog = ProgramFixture;
 
 TEST_F(UnopenableLog, TheProgramRunsAndShowsEveryLine) {
-    ASSERT_TRUE(std::filesystem::is_directory("Log.txt"));
+    ASSERT_FALSE(std::filesystem::is_regular_file("Log.txt"));
     EXPECT_LT(LogFile.Printf("%s", "dropped"), 0);
 
     Form1->Button2->Click();
@@ -58,7 +60,12 @@ TEST_F(UnopenableLog, TheWindowsUserIsToldOnceInABox) {
     Application->Run();
     delete ender;
 
-    const std::string path = (std::filesystem::current_path() / "Log.txt").string();
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot open " + path + ": Is a directory.\n\n"
-                                                      "Lines are still shown, but they are not kept in this file."});
+    // The reason is the system's; TFILE's own test holds it to each case.
+    const std::string told = "Cannot open " + (std::filesystem::current_path() / "Log.txt").string() + ": ";
+    const std::string still = ".\n\nLines are still shown, but they are not kept in this file.";
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    const std::string &text = boxes.Texts().front();
+    EXPECT_EQ(text.rfind(told, 0), 0u) << text;
+    EXPECT_GT(text.size(), told.size() + still.size()) << "no reason: " << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), still.size())), still) << text;
 }

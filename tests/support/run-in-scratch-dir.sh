@@ -14,6 +14,9 @@ case $1 in
     *" --gtest_list_tests "*) ;;
     *) mkdir "$dir/Log.txt" ;;
     esac ;;
+--read-only-folder)
+    if mount -t tmpfs -o ro,mode=0555 textout-test "$dir" 2>/dev/null; then mounted=yes; else chmod 555 "$dir"; fi
+    shift ;;
 --small-disk)
     if mount -t tmpfs -o size=256k,mode=0700 textout-test "$dir" 2>/dev/null; then
         mounted=yes
