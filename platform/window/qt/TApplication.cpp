@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <sys/eventfd.h>
@@ -213,11 +214,17 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::ShowException(Exception *e) {
-    if (!peer_->app) {
-        std::fprintf(stderr, "%s\n", e->Message.c_str());
-        return;
+    if (peer_->app) {
+        // A box needs memory of its own (its icon, its text): where none is left, what it would
+        // have said goes to stderr, rather than an exception out of an event handler, which the
+        // toolkit's loop ends the process on.
+        try {
+            // Owned by the main form, which it keeps from being clicked until it is answered.
+            QWidget *owner = MainForm ? MainForm->Window().widget.data() : nullptr;
+            QMessageBox::critical(owner, QCoreApplication::applicationName(), QString::fromLatin1(e->Message.c_str()));
+            return;
+        } catch (const std::bad_alloc &) {
+        }
     }
-    // Owned by the main form, which it keeps from being clicked until it is answered.
-    QWidget *owner = MainForm ? MainForm->Window().widget.data() : nullptr;
-    QMessageBox::critical(owner, QCoreApplication::applicationName(), QString::fromLatin1(e->Message.c_str()));
+    std::fprintf(stderr, "%s\n", e->Message.c_str());
 }
