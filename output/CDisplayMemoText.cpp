@@ -3,6 +3,8 @@
 #include "Sleep.h"
 #include "TCriticalSectionLock.h"
 
+#include <new>
+
 CDisplayMemoText::CTextQueue::CTextQueue() { InitializeCriticalSection(&Lock); }
 
 CDisplayMemoText::CTextQueue::~CTextQueue() { DeleteCriticalSection(&Lock); }
@@ -38,9 +40,15 @@ void CDisplayMemoText::AddText(AnsiString line) {
 void CDisplayMemoText::Execute() {
     try {
         while (!Terminated) {
-            AnsiString batch = Queue.PopAll();
             const Output output = Sink.Load();
-            if (output.OnText) output.OnText(batch);
+            try {
+                AnsiString batch = Queue.PopAll();
+                if (output.OnText) output.OnText(batch);
+            } catch (const std::bad_alloc &) {
+                // Memory ran out for this cycle: the next one tries again, when it may be back.
+                // Lines that PopAll could not take stay queued; a batch the sink had is not handed
+                // over again, since part of it may be in the log already.
+            }
             Sleep(output.Interval > 0 ? static_cast<unsigned long>(output.Interval) : 0);
         }
     } catch (...) {

@@ -14,6 +14,7 @@ using TTextOutEvent = TClosure<void(AnsiString &)>;
 
 // The display thread: workers leave lines with AddText and go on at once; every Interval
 // milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText.
+// A cycle that runs out of memory is tried again at the next; any other exception ends the thread.
 // Once it has ended, by Terminate or by an exception, the object stays until the process ends.
 class CDisplayMemoText : public TThread {
 public:

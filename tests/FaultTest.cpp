@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -92,6 +93,35 @@ TEST_F(Faults, AWorkerWhosePushRaisesEndsAloneAndTheLockIsFree) {
     EXPECT_EQ(ShownLines().size(), 9u * 1001u);
     EXPECT_EQ(CheckWorkerLines(ShownLines(), 1, {.complete = false}), "");
 }
+
+// Out of memory in a cycle of the display thread, while it takes the queued lines or while its
+// sink has them, the thread goes on: the lines it could not take stay queued, and every line of
+// the click reaches the log (a batch the sink had is in the log, the text box may lack it).
+class DisplayOutOfMemory : public Faults, public ::testing::WithParamInterface<FaultInjection::Point> {};
+
+TEST_P(DisplayOutOfMemory, TheCycleIsTriedAgainAndEveryLineIsLogged) {
+    FaultInjection::Arm(GetParam(), [] { throw std::bad_alloc(); }, 3);
+    Form1->Button2->Click();
+    // Counted whole: the display thread may be writing a batch as the log is read.
+    ServeUntil([&] {
+        const std::string log = LogBytes();
+        return std::count(log.begin(), log.end(), '\n') >= 10010;
+    });
+    TThread::TerminateAndWaitForAll();
+
+    EXPECT_EQ(DisplayMemoText->FatalException(), nullptr);
+    EXPECT_EQ(CheckWorkerLines(LogLines(), 1), "");
+    if (GetParam() == FaultInjection::Point::ListText) {
+        EXPECT_EQ(ShownLines(), LogLines());
+    }
+    EXPECT_TRUE(raised.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DisplayOutOfMemory,
+                         ::testing::Values(FaultInjection::Point::MemoAdd, FaultInjection::Point::ListText),
+                         [](const auto &c) {
+                             return std::string(c.param == FaultInjection::Point::MemoAdd ? "InTheSink" : "InTheTake");
+                         });
 
 // The display thread ends when its sink, or its take from the queue, raises. The program then
 // drops what "Smart Text Out" queues; "Crazy Text Out" goes on working.
