@@ -151,3 +151,31 @@ TEST(LogFileOnASmallDisk, HoldsWholeBatchesOnlyAndGoesOnOnceThereIsSpace) {
                   " bytes) could not be written to " + path + "\n");
     EXPECT_EQ(TNotices::TakeAll().size(), 1u);
 }
+
+// A file that may only grow (chattr +a) cannot be cut back: the part stays, and once there is
+// space the next batch starts on a line of its own all the same.
+TEST(LogFileOnASmallDisk, AnAppendOnlyFileKeepsThePartAndTheNextBatchStartsOnALineOfItsOwn) {
+    if (!std::getenv("TEXTOUT_SMALL_DISK"))
+        GTEST_SKIP() << "not on a small file system of its own (run-in-scratch-dir.sh --small-disk mounts one, as root)";
+    std::ofstream("Log.txt").close();
+    if (std::filesystem::path::preferred_separator != '/' || std::system("chattr +a Log.txt") != 0)
+        GTEST_SKIP() << "no append-only files here (chattr +a, on Linux as root)";
+    const std::string first = Batch(1), lost = Batch(2), last = Batch(3);
+    testing::internal::CaptureStderr();
+    {
+        TFILE log("Log.txt", "at");  // "w" would empty it, which an append-only file refuses
+        ASSERT_EQ(log.Printf("%s", first.c_str()), static_cast<int>(first.size()));
+        const std::string filler = FillDiskLeaving(12 * 1024);
+        EXPECT_LT(log.Printf("%s", lost.c_str()), 0);
+        std::filesystem::remove(filler);
+        EXPECT_EQ(log.Printf("%s", last.c_str()), static_cast<int>(last.size()));
+    }
+    testing::internal::GetCapturedStderr();
+    TNotices::TakeAll();
+    const std::string text = ReadFile("Log.txt");
+    ASSERT_GT(text.size(), first.size() + 2 + last.size());
+    const std::string part = text.substr(first.size(), text.size() - first.size() - 2 - last.size());
+    EXPECT_EQ(text.substr(0, first.size()), first);
+    EXPECT_EQ(lost.rfind(part, 0), 0u) << "what stands between is not the start of the lost batch";
+    EXPECT_EQ(text.substr(first.size() + part.size()), "\r\n" + last);
+}

@@ -65,7 +65,8 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
 
     outcome.whole = false;
     // The text's part ends where the file's offset now stands. When nothing came after it, the
-    // file is cut back to where the text began; otherwise that part has to stay.
+    // file is cut back to where the text began. When another writer's text came after it, the part
+    // has to stay, in the middle of the file; the file then ends in that writer's text.
     const off_t end = lseek(fd_, 0, SEEK_CUR);
     const off_t begin = written > 0 ? end - written : start;
     // A write that took a part ran out of room; it sets no error number, or on Windows, where it
@@ -75,6 +76,6 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
     struct stat status {};
     const bool last = end >= 0 && fstat(fd_, &status) == 0 && status.st_size == end;
     if (!part) return outcome;  // nothing of it is in the file
-    outcome.partLeft = !(last && ftruncate(fd_, begin) == 0);
+    outcome.partLeft = last && ftruncate(fd_, begin) != 0;  // an append-only file, say
     return outcome;
 }

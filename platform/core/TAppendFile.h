@@ -11,7 +11,8 @@
 //
 // Each text is one write at the end of the file, so another writer of the file cannot splice into
 // it. A write that the system completes only in part (the disk is full) is undone: the file is cut
-// back to where the text began, so it ends as it did before.
+// back to where the text began, so it ends as it did before, unless another writer's text came
+// after the part in the meantime.
 class TAppendFile {
 public:
     TAppendFile() = default;
@@ -25,8 +26,8 @@ public:
 
     struct Outcome {
         bool whole = true;       // the text is in the file
-        bool partLeft = false;   // not whole, and a part of it stays at the end: something was
-                                 // written after it, or cutting it back failed
+        bool partLeft = false;   // not whole, and the file ends in a part of it: cutting it
+                                 // back failed
         std::string reason;      // why it is not whole
     };
     Outcome Append(const char *text, std::size_t length);
