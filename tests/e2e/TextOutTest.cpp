@@ -84,6 +84,17 @@ public:
         ASSERT_TRUE(Eventually([&] { return program->OwnThreadCount() >= idleThreads + 10; })) << "no workers started";
     }
 
+    // Waits until the workers of the newest click are well into their run: each has paused
+    // `pauses` times, as it does at least once a line.
+    void WaitForWorkersToBeInto(long pauses) {
+        ASSERT_NO_FATAL_FAILURE(WaitForWorkersToStart());
+        ASSERT_TRUE(Eventually([&] {
+            const std::vector<long> threads = program->OwnThreadPauses();
+            return threads.size() >= static_cast<std::size_t>(idleThreads) + 10 &&
+                   *std::min_element(threads.end() - 10, threads.end()) >= pauses;
+        })) << "the workers never got " << pauses << " lines into their run";
+    }
+
     // Waits until the workers of the clicks so far have come and gone.
     void WaitForWorkersToEnd() {
         WaitForWorkersToStart();
@@ -684,7 +695,7 @@ const Way Ways[] = {{"Window", TextOut::Ending::Window},
                     {"SIGINT", TextOut::Ending::Sigint},
                     {"SIGHUP", TextOut::Ending::Sighup}};
 
-class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int, int>> {
+class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int>> {
 public:
     static const std::vector<Moment> &Moments();
 };
@@ -692,10 +703,9 @@ public:
 const std::vector<Moment> &CloseAt::Moments() {
     static const std::vector<Moment> moments = {
         {"BeforeAnyClick", [](TextOut &) {}, 0},
-        {"MidSmartRun", [](TextOut &t) { t.ClickSmart(); t.WaitForWorkersToStart(); std::this_thread::sleep_for(400ms); }, 1},
-        {"MidCrazyRun", [](TextOut &t) { t.ClickCrazy(); t.WaitForWorkersToStart(); std::this_thread::sleep_for(400ms); }, 0},
-        {"MidBothRuns",
-         [](TextOut &t) { t.ClickCrazy(); t.ClickSmart(); t.WaitForWorkersToStart(); std::this_thread::sleep_for(200ms); }, 1},
+        {"MidSmartRun", [](TextOut &t) { t.ClickSmart(); t.WaitForWorkersToBeInto(300); }, 1},
+        {"MidCrazyRun", [](TextOut &t) { t.ClickCrazy(); t.WaitForWorkersToBeInto(300); }, 0},
+        {"MidBothRuns", [](TextOut &t) { t.ClickCrazy(); t.ClickSmart(); t.WaitForWorkersToBeInto(150); }, 1},
         {"RightAfterABurstOfClicks",
          [](TextOut &t) {
              for (int i = 0; i < 5; ++i) {
@@ -717,12 +727,11 @@ TEST_P(CloseAt, TheProgramExitsWithZeroAndTheLogHoldsOnlyWholeLines) {
     EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), {.complete = false}), "");
 }
 
-// Every moment, every way, twice: 50 closes a run.
-INSTANTIATE_TEST_SUITE_P(Moments, CloseAt,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5), ::testing::Range(0, 2)),
+// Every moment, every way. For many rounds of them: ctest --repeat until-fail:N -R CloseAt.
+INSTANTIATE_TEST_SUITE_P(Moments, CloseAt, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5)),
                          [](const auto &c) {
                              return std::string(CloseAt::Moments()[static_cast<std::size_t>(std::get<0>(c.param))].name) +
-                                    "_" + Ways[std::get<1>(c.param)].name + "_" + std::to_string(std::get<2>(c.param));
+                                    "_" + Ways[std::get<1>(c.param)].name;
                          });
 
 namespace {
