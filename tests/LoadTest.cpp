@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -27,6 +28,17 @@ long ResidentKilobytes() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+}
+
+// Where two runs of lines first differ, said in a line; empty when they are the same. A million
+// lines printed whole would hide it.
+std::string FirstDifference(const std::vector<std::string> &log, const std::vector<std::string> &shown) {
+    const auto [inLog, onScreen] = std::mismatch(log.begin(), log.end(), shown.begin(), shown.end());
+    if (inLog == log.end() && onScreen == shown.end()) return "";
+    const auto at = [](const auto &it, const std::vector<std::string> &lines) {
+        return it == lines.end() ? std::string("(none)") : "'" + *it + "'";
+    };
+    return "line " + std::to_string(inLog - log.begin() + 1) + ": logged " + at(inLog, log) + ", shown " + at(onScreen, shown);
 }
 
 }  // namespace
@@ -54,7 +66,7 @@ TEST_F(Load, AMillionQueuedLinesReachTheTextBoxAndTheLogWithinAStatedBound) {
     const std::vector<std::string> log = LogLines();
     const std::vector<std::string> shown = ShownLines();
     ASSERT_EQ(log.size(), static_cast<std::size_t>(Producers * PerProducer));
-    EXPECT_TRUE(log == shown);
+    EXPECT_EQ(FirstDifference(log, shown), "");
     std::vector<int> next(Producers, 0);
     for (const std::string &line : log) {
         int p = 0, n = 0;
