@@ -16,7 +16,10 @@
 #include <numeric>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -739,29 +742,40 @@ namespace {
 enum class Pressed { None, Smart, Crazy };
 
 // A key sequence from a fresh start, and what it is to do: press one button, or none and leave the
-// text box holding `text` (checked when set; the focus is then in the text box). A case that
-// presses none gives the text: its copy shows when the program has handled the keys.
+// text box holding `text` (the focus is then in the text box). A case that presses none gives the
+// text: its copy shows when the program has handled the keys.
 struct KeyCase {
-    const char *name;
-    const char *keys;  // xdotool's names; "away" gives the focus to the desktop, "back" to the window
-    Pressed pressed;
-    const char *text;
+    std::string name;
+    std::string keys;  // xdotool's names; "away" gives the focus to the desktop, "back" to the window
+    Pressed pressed = Pressed::None;
+    std::string text;
 };
 
-const KeyCase KeyCases[] = {
-    {"TabSpace", "Tab space", Pressed::Smart, nullptr},
-    {"TabReturn", "Tab Return", Pressed::Smart, nullptr},
-    {"TabTabReturn", "Tab Tab Return", Pressed::Crazy, nullptr},
-    {"ShiftTabReturn", "shift+Tab Return", Pressed::Crazy, nullptr},
-    {"RoundTheFormAndOn", "Tab Tab Tab Tab space", Pressed::Smart, nullptr},
-    {"BackwardsTwice", "shift+Tab shift+Tab space", Pressed::Smart, nullptr},
-    {"Escape", "Escape", Pressed::None, "Memo1"},
-    {"EscapeOnAButton", "Tab Escape space", Pressed::Smart, nullptr},
-    {"ReturnInTheTextBox", "Return", Pressed::None, "\nMemo1"},
-    {"OutOfTheTextBoxAndBack", "Tab shift+Tab x", Pressed::None, "xMemo1"},
-    {"FocusKeptWhileAway", "Tab away back space", Pressed::Smart, nullptr},
-    {"FocusKeptWhileAwayBackwards", "shift+Tab away back Return", Pressed::Crazy, nullptr},
-};
+// The table both builds' key tests read (see its head).
+std::vector<KeyCase> KeyCases() {
+    const auto trimmed = [](const std::string &field) {
+        const std::size_t first = field.find_first_not_of(' '), last = field.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : field.substr(first, last - first + 1);
+    };
+    std::vector<KeyCase> cases;
+    std::ifstream table(KEY_TABLE_PATH);
+    for (std::string row; std::getline(table, row);) {
+        if (row.empty() || row[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream columns(row);
+        for (std::string field; std::getline(columns, field, '|');) fields.push_back(trimmed(field));
+        if (fields.size() != 3) throw std::runtime_error("a row of the key table without three fields: " + row);
+        KeyCase c{fields[0], fields[1], Pressed::None, fields[2]};
+        if (c.text == "smart" || c.text == "crazy") {
+            c.pressed = c.text == "smart" ? Pressed::Smart : Pressed::Crazy;
+            c.text.clear();
+        }
+        for (std::size_t at; (at = c.text.find("\\n")) != std::string::npos;) c.text.replace(at, 2, "\n");
+        cases.push_back(c);
+    }
+    if (cases.empty()) throw std::runtime_error("no key table at " KEY_TABLE_PATH);
+    return cases;
+}
 
 void PrintTo(const KeyCase &c, std::ostream *out) { *out << '"' << c.keys << '"'; }
 
@@ -809,7 +823,7 @@ TEST_P(KeySequence, DoesWhatItShouldAndTheProgramClosesWithZero) {
     for (std::string key; keys >> key;) ASSERT_NO_FATAL_FAILURE(Press(key));
 
     if (c.pressed == Pressed::Crazy) WaitForWorkersToEnd();
-    if (c.text) {
+    if (c.pressed == Pressed::None) {
         x.Key("ctrl+a ctrl+c");
         std::string text;
         EXPECT_TRUE(Eventually([&] { return !(text = x.Clipboard()).empty(); })) << "nothing was copied";
@@ -828,4 +842,4 @@ TEST_P(KeySequence, DoesWhatItShouldAndTheProgramClosesWithZero) {
     EXPECT_EQ(Close(), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeySequence, ::testing::ValuesIn(KeyCases), [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeySequence, ::testing::ValuesIn(KeyCases()), [](const auto &c) { return c.param.name; });

@@ -1,36 +1,19 @@
 #!/usr/bin/env bash
-# The Windows program under Wine driven by the keyboard alone: each row of the table below starts
-# the program afresh, presses its keys, and checks which control then has the focus (read from
-# outside) and what the keys did. Every run ends with Alt+F4 and exit code 0.
+# The Windows program under Wine driven by the keyboard alone: each row of tests/keys.txt, the table
+# the Linux build's key test reads too, starts the program afresh, presses its keys, and checks which
+# control then has the focus (read from outside) and what the keys did: a button pressed (lines
+# reach the text box, and Log.txt holds some of them, or none), or the text box's exact text when
+# none was (the caret then before "Memo1"). Every run ends with Alt+F4 and exit code 0. The window
+# is closed as soon as the first lines show: a line reaches the text box only after it is in
+# Log.txt, and the log is whole once the program has ended.
 #
 #     run-keys.sh textout.exe TextBoxProbe.exe
-#
-# Keys are xdotool's names; "away" gives the focus to the desktop, "back" clicks the window's
-# caption. What a row did: "smart" or "crazy" (lines reach the text box, and Log.txt holds some of
-# them, or none), or the text box's exact text when no button was pressed (the caret then before
-# "Memo1"). The window is closed
-# as soon as the first lines show: a line reaches the text box only after it is in Log.txt, and the
-# log is whole once the program has ended.
 set -euo pipefail
 textout=$(realpath "$1") probe=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 start_session 1024x768
 
-cases=(
-    "Tab space                  | Button Smart Text Out default | smart"
-    "Tab Return                 | Button Smart Text Out default | smart"
-    "Tab Tab Return             | Button Crazy Text Out default | crazy"
-    "shift+Tab Return           | Button Crazy Text Out default | crazy"
-    "Tab Tab Tab Tab space      | Button Smart Text Out default | smart"
-    "shift+Tab shift+Tab space  | Button Smart Text Out default | smart"
-    "Escape                     | Edit                          | Memo1"
-    "Tab Escape space           | Button Smart Text Out default | smart"
-    "Return                     | Edit                          | \r\nMemo1"
-    "Tab shift+Tab x            | Edit                          | xMemo1"
-    "Tab away back space        | Button Smart Text Out default | smart"
-    "shift+Tab away back Return | Button Crazy Text Out default | crazy"
-)
 
 probe() { wine "$probe" "$@" | tr -d '\r'; }
 
@@ -50,9 +33,14 @@ press() {
     esac
 }
 
-for row in "${cases[@]}"; do
-    IFS='|' read -r keys focus outcome <<< "$row"
-    keys=$(echo $keys) focus=$(echo $focus) outcome=$(echo $outcome)
+# The focus a row leaves follows from what it does.
+while IFS='|' read -r name keys outcome; do
+    keys=$(echo $keys) outcome=$(echo $outcome)
+    case $outcome in
+        smart) focus="Button Smart Text Out default" ;;
+        crazy) focus="Button Crazy Text Out default" ;;
+        *) focus=Edit outcome=${outcome//\\n/\\r\\n} ;;  # the text box's line break is CR LF
+    esac
     run=$scratch/run-$(echo "$keys" | tr ' +' '_-')
     mkdir "$run"
     start_program "$run" "$textout"
@@ -80,4 +68,4 @@ for row in "${cases[@]}"; do
         [ "$logged" = 0 ] || fail "$keys: Log.txt holds $logged lines: Smart Text Out was pressed"
     fi
     echo "passed: $keys -> focus $focus, $outcome"
-done
+done < <(grep -v -e '^#' -e '^$' "$here/../keys.txt")
