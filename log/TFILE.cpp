@@ -25,7 +25,7 @@ TFILE::TFILE(AnsiString path, const char *mode) : Path(FullPath(path)) {
     // "w" creates or empties, "a" creates; either way every write goes to the end, whoever else
     // writes there.
     const std::string reason = File.Open(path.c_str(), mode[0] == 'w');
-    if (!reason.empty()) Tell("Cannot open", reason);
+    if (!reason.empty()) ReportOnce("Cannot open", reason);
 }
 
 TFILE::~TFILE() {
@@ -58,7 +58,7 @@ int TFILE::Printf(const char *format, ...) {
 
 int TFILE::Write(const char *text, std::size_t length) {
     if (!File.IsOpen()) {
-        Lose(text, length);
+        CountLost(text, length);
         return -1;
     }
     // After a part left behind, the text starts on a line of its own, in the same one write.
@@ -77,18 +77,18 @@ int TFILE::Write(const char *text, std::size_t length) {
         return static_cast<int>(length);
     }
     PartLeft = PartLeft || outcome.partLeft;
-    Lose(text, length);
-    Tell("Cannot write to", outcome.reason);
+    CountLost(text, length);
+    ReportOnce("Cannot write to", outcome.reason);
     return -1;
 }
 
-void TFILE::Lose(const char *text, std::size_t length) {
+void TFILE::CountLost(const char *text, std::size_t length) {
     ++LostTexts;
     LostBytes += length;
     LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
 }
 
-void TFILE::Tell(const char *what, const std::string &reason) {
+void TFILE::ReportOnce(const char *what, const std::string &reason) {
     if (Told) return;
     Told = true;
     std::fprintf(stderr, "%s %s: %s\n", what, Path.c_str(), reason.c_str());

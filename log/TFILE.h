@@ -37,8 +37,10 @@ public:
 
 private:
     int Write(const char *text, std::size_t length);
-    void Lose(const char *text, std::size_t length);
-    void Tell(const char *what, const std::string &reason);
+    void CountLost(const char *text, std::size_t length);  // for the count said at exit
+    // Says `what` happened to the file, and why, on stderr and to the window's user: once, whatever
+    // follows.
+    void ReportOnce(const char *what, const std::string &reason);
 
     AnsiString Path;  // in full, as the user is told it
     TAppendFile File;
