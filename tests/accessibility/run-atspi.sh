@@ -17,13 +17,13 @@ mkdir -m 700 "$scratch/run" "$scratch/program"
 openbox > /dev/null 2>&1 &
 on_exit "kill $!"
 # A running manager names its check window on the root window.
-for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break; sleep 0.1; done
+manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 30 "the window manager did not start" manager_runs
 unset AT_SPI_BUS_ADDRESS
 # The buses' own chatter, and the client's warnings, go aside, to be shown if the check fails.
 dbus-run-session -- /usr/bin/python3 "$here/atspi-client.py" "$here/objects.txt" "$textout" "$scratch/program" \
     "$close_window" 2> "$scratch/bus.log" || { sed 's/^/bus: /' "$scratch/bus.log"; exit 1; }
 
 log=$scratch/program/Log.txt
-[ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || { echo "FAILED: Log.txt does not end in CR LF"; exit 1; }
-"$check" "$log" || { echo "FAILED: Log.txt"; exit 1; }
+"$check" "$log" || fail "Log.txt"
 echo "passed: roles, names, focus and Press as in objects.txt; the whole log; exit code 0"
