@@ -15,7 +15,7 @@
 # (60) seconds counts as nan and the scenario's later runs are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/xvfb.sh
+source scripts/toolkit.sh
 
 scripts/install-deps.sh --bench
 scripts/install-deps.sh --windows
@@ -41,7 +41,6 @@ scenarios="floor idle smart crazy smart10 crazy10"
 on_exit 'rm -rf "$raw" "$scratch"'
 # A private X server for the X11 figures and for Wine.
 start_xvfb
-on_exit 'WINEPREFIX=$scratch/prefix wineserver -k 2> /dev/null'
 
 # The busy machine: a process spinning on each core, until stop_load.
 load=()
@@ -83,18 +82,11 @@ measure() {  # platform "scenario..." environment...
     done
 )
 
-# Under Wine: a prefix of the run's own, made while the X server is there (a Wine session begun
-# without one shows no windows), with Wine drawing its own frames; nothing goes to the home folder.
+# Under Wine: a prefix of the run's own, on the same X server.
+use_wine_prefix "$scratch"
 timed_out=
 (
     trap stop_load EXIT
-    export WINEPREFIX=$scratch/prefix XDG_CONFIG_HOME=$scratch/xdg
-    export XDG_DATA_HOME=$scratch/xdg XDG_CACHE_HOME=$scratch/xdg WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-    mkdir -p "$WINEPREFIX"
-    wineserver -p  # one server for the whole run, so that no run pays for starting it
-    wineboot -i > /dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
     mkdir "$scratch/run"
     cd "$scratch/run"  # where the program makes its Log.txt
     wine_measure() {  # platform "scenario..."

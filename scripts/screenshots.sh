@@ -10,7 +10,7 @@
 # Each shot is the whole window, frame and caption included, cut from the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/xvfb.sh
+source scripts/toolkit.sh
 
 scripts/install-deps.sh --screenshots
 cmake --preset default > /dev/null

@@ -9,7 +9,7 @@
 #     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/xvfb.sh
+source scripts/toolkit.sh
 
 scripts/install-deps.sh --package
 build=build-release build_win32=build-win32  # the presets' folders

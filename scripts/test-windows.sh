@@ -4,7 +4,7 @@
 # then the program itself on an X server of its own, driven from outside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/xvfb.sh
+source scripts/toolkit.sh
 
 scripts/install-deps.sh --windows
 cmake --preset windows

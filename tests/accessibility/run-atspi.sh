@@ -7,7 +7,7 @@
 set -euo pipefail
 textout=$(realpath "$1") close_window=$(realpath "$2") check=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/toolkit.sh"
 scratch=$(mktemp -d)
 on_exit 'rm -rf "$scratch"'
 start_xvfb

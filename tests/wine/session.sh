@@ -2,7 +2,7 @@
 # X server and a Wine prefix of the run's own, all gone at exit, and fail, which says why and shows
 # what the program printed ($scratch/program.log). The program's process id is kept in $program,
 # to be killed at exit if it still runs.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/toolkit.sh"
 scratch=$(mktemp -d)
 program=
 end_session() {

@@ -12,9 +12,12 @@
 #     use_wine_prefix FOLDER            exports a Wine prefix in FOLDER, with the folders Wine's
 #                                       desktop files go to, and makes it with the X server up (a
 #                                       Wine session begun without one shows no windows); Wine
-#                                       draws its own frames, as there is no window manager, and
-#                                       its server is stopped at exit. Nothing goes to the home
-#                                       folder.
+#                                       draws its own frames, as there is no window manager. One
+#                                       Wine server serves the whole script, so that no program it
+#                                       starts pays for starting one, and is stopped at exit.
+#                                       Nothing goes to the home folder. Call it from the script
+#                                       itself, not from a subshell, whose exit would run every
+#                                       action registered.
 #
 # A script that sources this sets no EXIT trap of its own: it registers its cleanup with on_exit.
 exit_actions=()
@@ -57,6 +60,7 @@ use_wine_prefix() {
     export WINEPREFIX=$1/prefix XDG_CONFIG_HOME=$1/xdg XDG_DATA_HOME=$1/xdg XDG_CACHE_HOME=$1/xdg
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
     mkdir -p "$WINEPREFIX"
+    wineserver -p
     # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
     on_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2> /dev/null; WINEPREFIX='$WINEPREFIX' wineserver -w 2> /dev/null"
     wineboot -i > /dev/null 2>&1
