@@ -770,7 +770,13 @@ std::vector<KeyCase> KeyCases() {
             c.pressed = c.text == "smart" ? Pressed::Smart : Pressed::Crazy;
             c.text.clear();
         }
-        for (std::size_t at; (at = c.text.find("\\n")) != std::string::npos;) c.text.replace(at, 2, "\n");
+        std::string text;  // with its \n written as a line break
+        for (std::size_t i = 0; i < c.text.size(); ++i) {
+            const bool lineBreak = c.text.compare(i, 2, "\\n") == 0;
+            text += lineBreak ? '\n' : c.text[i];
+            if (lineBreak) ++i;
+        }
+        c.text = text;
         cases.push_back(c);
     }
     if (cases.empty()) throw std::runtime_error("no key table at " KEY_TABLE_PATH);
