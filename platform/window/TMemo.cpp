@@ -30,6 +30,15 @@ AnsiString TMemo::TLines::Text() const {
     return text;
 }
 
+void TMemo::SetScrollBars(TScrollStyle style) {
+    ShowBars({style == ssVertical || style == ssBoth, style == ssHorizontal || style == ssBoth});
+}
+
+TScrollStyle TMemo::ScrollBars() const {
+    const Bars shown = ShownBars();
+    return shown.vertical ? (shown.horizontal ? ssBoth : ssVertical) : (shown.horizontal ? ssHorizontal : ssNone);
+}
+
 void TMemo::SetProperty(const TResourceProperty &property, TFormBinder &binder) {
     if (property.name == "Lines.Strings") {
         if (property.value.kind != TResourceValue::Kind::Strings) throw Exception("Lines.Strings takes a list of strings");

@@ -52,6 +52,14 @@ public:
     void SetTopLine(int line);
 
 private:
+    // The backend's half of the scroll-bar style: which bars the box has.
+    struct Bars {
+        bool vertical = false;
+        bool horizontal = false;
+    };
+    void ShowBars(Bars bars);
+    Bars ShownBars() const;
+
     // The backend's halves of TLines, on the window's thread.
     int AppendOnWindowThread(const char *text);
     void SetTextOnWindowThread(const std::vector<std::string> &lines);

@@ -106,19 +106,15 @@ AnsiString TMemo::TextOnWindowThread() const {
     return text;
 }
 
-void TMemo::SetScrollBars(TScrollStyle style) {
+void TMemo::ShowBars(Bars bars) {
     auto *edit = EditOf(*this);
-    const bool vertical = style == ssVertical || style == ssBoth;
-    const bool horizontal = style == ssHorizontal || style == ssBoth;
-    edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(bars.vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(bars.horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-TScrollStyle TMemo::ScrollBars() const {
+TMemo::Bars TMemo::ShownBars() const {
     const auto *edit = EditOf(*this);
-    const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    return vertical ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
+    return {edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn};
 }
 
 bool TMemo::WordWrap() const { return EditOf(*this)->lineWrapMode() == QPlainTextEdit::WidgetWidth; }

@@ -293,21 +293,20 @@ AnsiString TMemo::TextOnWindowThread() const {
     return ControlLines(box) > 0 ? text + "\r\n" : text;
 }
 
-void TMemo::SetScrollBars(TScrollStyle style) {
+void TMemo::ShowBars(Bars bars) {
     HWND box = peer_->hwnd;
     const BoxChange change(box);
     LONG_PTR bits = GetWindowLongPtrA(box, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_HSCROLL);
-    if (style == ssHorizontal || style == ssBoth) bits |= WS_HSCROLL;
+    if (bars.horizontal) bits |= WS_HSCROLL;
     SetWindowLongPtrA(box, GWL_STYLE, bits);
-    ShowWindow(FeedOf(box).bar, style == ssVertical || style == ssBoth ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(FeedOf(box).bar, bars.vertical ? SW_SHOWNA : SW_HIDE);
     FeedOf(box).shown = {};
     SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     Layout(box);
 }
 
-TScrollStyle TMemo::ScrollBars() const {
-    const bool vertical = BarShown(peer_->hwnd), horizontal = GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & WS_HSCROLL;
-    return vertical ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
+TMemo::Bars TMemo::ShownBars() const {
+    return {BarShown(peer_->hwnd), (GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & WS_HSCROLL) != 0};
 }
 
 bool TMemo::WordWrap() const { return !(GetWindowLongPtrA(peer_->hwnd, GWL_STYLE) & ES_AUTOHSCROLL); }
