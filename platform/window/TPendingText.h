@@ -23,7 +23,8 @@ public:
     // The longest a pass may hold the window, and the shortest time between two repaints.
     static constexpr std::chrono::milliseconds Frame{33};
     // The fewest lines a pass takes while that many wait. Below it, a control's own cost per put
-    // swamps what a line costs, and a backlog went in at 25 lines a second.
+    // swamps what a line costs: the measure turns to noise, and passes of a line or two never learn
+    // that they ought to grow.
     static constexpr int MinPassLines = 200;
     // How many of the last passes the estimate of a put's cost is taken from.
     static constexpr int RecentPasses = 5;

@@ -49,11 +49,11 @@ void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString 
 }
 
 // The toolkit's painting splits a large fill among the threads of its global pool and waits for
-// them. The pool makes its threads when first needed and lets them go after 30 s idle, so once
-// the workers had taken every thread the process may have, a paint waited for a pool thread that
-// could never be made, and the window hung for good. Here the pool's threads are made while
-// threads can be, all at once (each start waits until all have started), and kept for good; a
-// few serve a window this size, and leave the workers the rest of what the process may make.
+// them. The pool makes its threads when first needed and lets them go when idle, so once the
+// workers hold every thread the process may have, a paint would wait for a pool thread that can
+// never be made, and the window would hang for good. So the pool's threads are made while threads
+// can be, all at once (each start waits until all have started), and kept; a few serve a window
+// this size, and leave the workers the rest of what the process may make.
 // ThreadSanitizer does not see the toolkit's own locks, which are futexes of its own, and takes
 // the pool's threads picking up their work for races: there the pool keeps its own ways.
 #if defined(__SANITIZE_THREAD__)

@@ -11,9 +11,9 @@
 
 namespace {
 
-// The text box is the system's EDIT control. Under Wine a rich edit control costs less for a put
-// of a few lines (2 ms to EDIT's 17 to 30), but about 6.5 KB of memory a line: a 32-bit process runs
-// out near 280,000 lines, where EDIT holds a million in about 60 MB.
+// The text box is the system's EDIT control. A rich edit control puts a few lines for less, but
+// holds so much memory a line that a 32-bit process runs out long before the box is full (the
+// README's "Measure it" has the figures).
 //
 // Additions are gathered and put in once a frame, a backlog in passes within the pending text's
 // budget, each pass after the hand-offs and input that wait, and the box painted once a frame.
@@ -114,10 +114,9 @@ void Layout(HWND box) {
 }
 
 // When the box may be painted again after what it puts in. A paint of Wine's EDIT control walks
-// its lines from the first: 70 ms and more in a box of some ten thousand lines on a busy machine,
-// more than two frames. So a paint comes a frame after the last one, or three times what that one
-// cost, whichever is later: painting takes no more than a quarter of the window's time, and the
-// box still shows its lines going in four times a second or more.
+// its lines from the first, so in a full box it can cost more than a frame. So a paint comes a
+// frame after the last one, or three times what that one cost, whichever is later: painting takes
+// no more than a quarter of the window's time, and the box still shows its lines going in.
 std::chrono::steady_clock::duration UntilPaint(HWND box) {
     const MemoFeed &feed = FeedOf(box);
     const auto due = feed.painted + std::max<std::chrono::steady_clock::duration>(TPendingText::Frame, 3 * feed.paintCost);
