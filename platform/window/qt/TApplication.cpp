@@ -1,29 +1,26 @@
 #include "TApplication.h"
 
 #include "CloseSignals.h"
+#include "EventCounter.h"
+#include "KeepPaintingThreads.h"
 #include "Peer.h"
+#include "StartupGuard.h"
 #include "TThread.h"
+#include "WindowDestroyedFilter.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSemaphore>
 #include <QSocketNotifier>
-#include <QThreadPool>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <string>
 
-#include <sys/eventfd.h>
 #include <unistd.h>
-#include <xcb/xproto.h>
 
 namespace {
 
@@ -31,84 +28,6 @@ int Argc = 1;
 char DefaultName[] = "textout";
 char *DefaultArgv[] = {DefaultName, nullptr};
 char **Argv = DefaultArgv;
-
-// While the toolkit starts: what it says is kept, and a failure to start ends the process with one
-// clear line instead of an abort and a core. A thread it cannot make is such a failure: without
-// its event reader it gets no events, without its painting threads a paint waits for them, and the
-// accessibility bridge's bus connection waits for its thread for ever, the window never shown.
-std::string StartupReason;
-
-void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    const bool noThread = message.startsWith(QLatin1String("QThread::start:"));
-    if (StartupReason.empty() || noThread) StartupReason = message.section(QLatin1Char('\n'), 0, 0).toStdString();
-    if (type != QtFatalMsg && !noThread) return;
-    const std::string program = Argv[0];
-    std::fprintf(stderr, "%s: cannot start the window system: %s%s\n", program.substr(program.find_last_of('/') + 1).c_str(),
-                 noThread ? "a thread it needs cannot be made: " : "", StartupReason.c_str());
-    std::_Exit(EXIT_FAILURE);  // nothing has been logged yet, and no worker runs
-}
-
-// The toolkit's painting splits a large fill among the threads of its global pool and waits for
-// them. The pool makes its threads when first needed and lets them go when idle, so once the
-// workers hold every thread the process may have, a paint would wait for a pool thread that can
-// never be made, and the window would hang for good. So the pool's threads are made while threads
-// can be, all at once (each start waits until all have started), and kept; a few serve a window
-// this size, and leave the workers the rest of what the process may make.
-// ThreadSanitizer does not see the toolkit's own locks, which are futexes of its own, and takes
-// the pool's threads picking up their work for races: there the pool keeps its own ways.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool UnderThreadSanitizer = true;
-#else
-constexpr bool UnderThreadSanitizer = false;
-#endif
-
-void KeepPaintingThreads() {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(std::min(pool->maxThreadCount(), 4));
-    const int count = pool->maxThreadCount();
-    // Shared with the starts: one that cannot run now runs when a thread can be made, later.
-    const auto started = std::make_shared<QSemaphore>(), go = std::make_shared<QSemaphore>();
-    for (int i = 0; i < count; ++i)
-        pool->start([started, go] {
-            started->release();
-            go->acquire();
-        });
-    started->tryAcquire(count, 5000);
-    go->release(count);
-}
-
-int MakeCounter() {
-    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot make an event counter for the window's thread");
-    return fd;
-}
-
-// Takes what a counter holds; the read fails only when it is empty.
-void Drain(int fd) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t taken = read(fd, &count, sizeof count);
-}
-
-// Another client may destroy the main form's window on the X server; the program then ends as
-// when the window is closed, instead of living on with no window.
-class WindowDestroyedFilter : public QAbstractNativeEventFilter {
-public:
-    explicit WindowDestroyedFilter(TApplication &application) : application_(application) {}
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
-        if (eventType != "xcb_generic_event_t" || !application_.MainForm) return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
-        const QWidget *form = application_.MainForm->Window().widget.data();
-        if (form && static_cast<const xcb_destroy_notify_event_t *>(message)->window == form->internalWinId())
-            application_.Terminate();
-        return false;
-    }
-
-private:
-    TApplication &application_;
-};
 
 }  // namespace
 
@@ -121,8 +40,7 @@ struct TApplication::Peer {
     }
 
     std::unique_ptr<QApplication> app;
-    // Other threads wake the window's thread through this counter rather than by posting Qt
-    // events: it makes no Qt object on their side, and it folds any number of wakes into one.
+    // Other threads wake the window's thread through this counter rather than by posting Qt events.
     int wakeFd = -1;
     std::unique_ptr<QSocketNotifier> wakeNotifier;
     // A signal that asks the program to end closes the main form, as its close button does.
@@ -142,36 +60,32 @@ TApplication::~TApplication() { EndThreadsAndForms(); }
 
 void TApplication::Initialize() {
     if (peer_->app) return;
-    const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
-    peer_->app = std::make_unique<QApplication>(Argc, Argv);
-    // The first look at accessibility makes the bridge, and with it its bus connection's thread,
-    // which then still has a thread ahead of the painting threads.
-    QAccessible::isActive();
-    if (!UnderThreadSanitizer) KeepPaintingThreads();
-    qInstallMessageHandler(previous);
+    {
+        const StartupGuard guard(Argv[0]);
+        peer_->app = std::make_unique<QApplication>(Argc, Argv);
+        // The first look at accessibility makes the bridge, and with it its bus connection's
+        // thread, which then still has a thread ahead of the painting threads.
+        QAccessible::isActive();
+        KeepPaintingThreads();
+    }
     QApplication::setQuitOnLastWindowClosed(false);  // the main form's close ends the application
     peer_->destroyedFilter = std::make_unique<WindowDestroyedFilter>(*this);
     peer_->app->installNativeEventFilter(peer_->destroyedFilter.get());
 
     // A thread's hand-off is carried out by the event loop, within the same pass for all that wait.
-    const int wakeFd = peer_->wakeFd = MakeCounter();
+    const int wakeFd = peer_->wakeFd = EventCounter::Make();
     peer_->wakeNotifier = std::make_unique<QSocketNotifier>(wakeFd, QSocketNotifier::Read);
     QObject::connect(peer_->wakeNotifier.get(), &QSocketNotifier::activated, [wakeFd] {
-        Drain(wakeFd);
+        EventCounter::Drain(wakeFd);
         TThread::CheckSynchronize();
     });
-    TThread::SetWakeMainThread(
-        [](std::intptr_t fd) noexcept {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t given = write(static_cast<int>(fd), &one, sizeof one);  // fails only when a wake is pending
-        },
-        wakeFd);
+    TThread::SetWakeMainThread([](std::intptr_t fd) noexcept { EventCounter::Add(static_cast<int>(fd)); }, wakeFd);
 
     const int closeFd = CloseSignals::HandToWindowThread();
     if (closeFd < 0) throw Exception("Cannot make an event counter for the window's thread");
     peer_->closeNotifier = std::make_unique<QSocketNotifier>(closeFd, QSocketNotifier::Read);
     QObject::connect(peer_->closeNotifier.get(), &QSocketNotifier::activated, [this, closeFd] {
-        Drain(closeFd);
+        EventCounter::Drain(closeFd);
         if (MainForm) MainForm->Close();
         else Terminate();
     });
