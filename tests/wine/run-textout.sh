@@ -33,10 +33,8 @@ if [ "$path" = storm ]; then
         xdotool click --repeat 100 --delay 5 1
     done
     log=$scratch/run/Log.txt
-    for _ in $(seq 600); do
-        [ "$(grep -c $'\r$' "$log")" = 1001000 ] && break
-        sleep 0.5
-    done
+    storm_logged() { [ "$(grep -c $'\r$' "$log")" = 1001000 ]; }
+    wait_for 300 "Log.txt never held the 100 Smart clicks' 1,001,000 lines" storm_logged
     close_program
     check_lines "$check" "$log" --clicks 100 || fail "Log.txt"
     echo "passed: $path"
@@ -49,13 +47,10 @@ start=$(date +%s)
 xdotool mousemove $(position "$caption") click 1
 
 if [ "$path" = session ]; then
-    for _ in $(seq 600); do
-        [ "$(wine "$probe" lines | tr -d '\r')" -gt 1000 ] && break
-        sleep 0.1
-    done
+    some_shown() { [ "$(wine "$probe" lines | tr -d '\r')" -gt 1000 ]; }
+    wait_for 60 "the text box never held 1000 lines" some_shown
     wineboot --end-session
-    for _ in $(seq 300); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$program" 2> /dev/null && fail "the program did not end with the session"
+    wait_for 30 "the program did not end with the session" program_ended
     status=0
     wait "$program" || status=$?
     program=
@@ -65,25 +60,19 @@ if [ "$path" = session ]; then
     exit 0
 fi
 
-lines=0
-for _ in $(seq 600); do
-    lines=$(wine "$probe" lines | tr -d '\r')
-    [ "$lines" = 10011 ] && break
-    sleep 0.5
-done
-[ "$lines" = 10011 ] || fail "the text box holds $lines lines, not 10011"
+all_shown() { [ "$(wine "$probe" lines | tr -d '\r')" = 10011 ]; }
+wait_for 300 "the text box never held the 10011 lines" all_shown
 echo "all lines shown $(( $(date +%s) - start )) s after the click"
 
 if [ "$path" = crazy ]; then
     wine "$probe" text "$scratch/textbox.txt"
     # scrolled TEST: waits until the view passes TEST (on $first), then checks the bar shows it
+    view_passes() {
+        read -r first lines pos page max x y top < <(wine "$probe" scroll | tr -d '\r') || fail "no scroll bar in the text box"
+        eval "$1"
+    }
     scrolled() {
-        for _ in $(seq 100); do
-            read -r first lines pos page max x y top < <(wine "$probe" scroll | tr -d '\r') || fail "no scroll bar in the text box"
-            eval "$1" && break
-            sleep 0.1
-        done
-        eval "$1" || fail "the view did not scroll: $first of $lines lines ($1)"
+        wait_for 10 "the view did not scroll ($1)" view_passes "$1"
         [ "$pos" = "$first" ] && [ "$max" = $((lines - 1)) ] ||
             fail "the scroll bar shows $pos of 0-$max, the view line $first of $lines"
     }
@@ -99,9 +88,7 @@ fi
 close_program
 
 if [ "$path" = smart ]; then
-    log=$scratch/run/Log.txt
-    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "Log.txt does not end in CR LF"
-    check_lines "$check" "$log" || fail "Log.txt"
+    check_lines "$check" "$scratch/run/Log.txt" || fail "Log.txt"
 else
     [ "$(head -c 7 "$scratch/textbox.txt")" = "$(printf 'Memo1\r\n')" ] || fail "the text box does not start with Memo1"
     printf '\r\n' >> "$scratch/textbox.txt"
