@@ -8,8 +8,12 @@
 # "session": the session ends mid "Smart Text Out" run; the program ends with 0 and Log.txt holds
 # whole lines, each worker's in order. "storm": 100 quick clicks of each button, 2,000 workers at
 # once; Log.txt holds the 100 Smart clicks' lines, every worker in order, and the close ends with 0.
+# "fulldisk": the run folder is a small file system of its own, nearly full (mounting it takes root;
+# exit code 77, skipped, without): a Smart click's lines are all shown and the log keeps whole lines
+# only, a box the form owns and stderr tell of it once; with space again, a second click's lines
+# all reach the log, from a line of their own, and stderr counts what was lost.
 #
-#     run-textout.sh smart|crazy|session|storm textout.exe TextBoxProbe.exe CheckLines.exe
+#     run-textout.sh smart|crazy|session|storm|fulldisk textout.exe TextBoxProbe.exe CheckLines.exe
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3") check=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 start_session 1024x768
 
 mkdir "$scratch/run"
+if [ "$path" = fulldisk ]; then
+    mount -t tmpfs -o size=1m textout-test "$scratch/run" 2> /dev/null || { echo "skipped: mounting a file system takes root"; exit 77; }
+    on_exit "umount -l '$scratch/run'"
+    dd if=/dev/zero of="$scratch/run/filler" bs=4k 2> /dev/null || true
+    truncate -s -16k "$scratch/run/filler"
+fi
 start_program "$scratch/run" "$textout"
 
 # position CAPTION: the screen position of the button's middle
@@ -41,6 +51,31 @@ if [ "$path" = storm ]; then
     exit 0
 fi
 
+# shown COUNT: whether the text box holds COUNT lines
+shown() { [ "$(wine "$probe" lines | tr -d '\r')" = "$1" ]; }
+
+if [ "$path" = fulldisk ]; then
+    log=$scratch/run/Log.txt
+    xdotool mousemove $(position "Smart Text Out") click 1
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^textout\.exe$' | head -n 1) || fail "no box told of the full disk"
+    xdotool windowfocus --sync "$box" key Return
+    wait_for 300 "the text box never held the first click's 10011 lines" shown 10011
+    first=$(grep -c $'\r$' "$log" || true)
+    [ "$first" -lt 10010 ] || fail "the disk never filled up"
+    rm "$scratch/run/filler"
+    xdotool mousemove $(position "Smart Text Out") click 1
+    wait_for 300 "the text box never held the second click's lines" shown 20021
+    close_program
+    [ "$(grep -c -v $'^\\[#[0-9]\\] The Thread has number [0-9]*\r$' "$log")" = 0 ] || fail "Log.txt holds a line cut or spliced"
+    [ "$(grep -c $'\r$' "$log")" = $((first + 10010)) ] || fail "Log.txt holds not the second click's 10010 lines after its $first"
+    tail -n 10010 "$log" > "$scratch/second.txt"
+    check_lines "$check" "$scratch/second.txt" || fail "the second click's lines in Log.txt"
+    [ "$(grep -c '^Cannot write to .*Log.txt: ' "$scratch/program.log")" = 1 ] || fail "the full disk not told once on stderr"
+    grep -q "^$((10010 - first)) lines (.*) could not be written to " "$scratch/program.log" || fail "what was lost not counted"
+    echo "passed: $path ($first lines of the first click logged)"
+    exit 0
+fi
+
 caption="Smart Text Out"
 [ "$path" = crazy ] && caption="Crazy Text Out"
 start=$(date +%s)
@@ -60,8 +95,7 @@ if [ "$path" = session ]; then
     exit 0
 fi
 
-all_shown() { [ "$(wine "$probe" lines | tr -d '\r')" = 10011 ]; }
-wait_for 300 "the text box never held the 10011 lines" all_shown
+wait_for 300 "the text box never held the 10011 lines" shown 10011
 echo "all lines shown $(( $(date +%s) - start )) s after the click"
 
 if [ "$path" = crazy ]; then
