@@ -16,7 +16,8 @@ namespace {
 // README's "Measure it" has the figures).
 //
 // Additions are gathered and put in once a frame, a backlog in passes within the pending text's
-// budget, each pass after the hand-offs and input that wait, and the box painted once a frame.
+// budget, each pass after the hand-offs and input that wait, and the box painted when a paint
+// is due (see UntilPaint), not after every put.
 
 // The feed of the text box whose window is `box`, kept in its peer.
 MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
@@ -58,7 +59,7 @@ bool ViewAtEnd(HWND box) { return FirstVisibleLine(box) + PageLines(box) >= Send
 bool BarShown(HWND box) { return GetWindowLongPtrA(FeedOf(box).bar, GWL_STYLE) & WS_VISIBLE; }
 
 // Gives the bar the box's lines and view, as the box itself gives its own bar; it is drawn with
-// the box's next paint, which comes once a frame at most while a backlog goes in.
+// the next paint of its own window, not at once.
 void KeepBarInStep(HWND box) {
     MemoFeed &feed = FeedOf(box);
     if (!BarShown(box)) return;
