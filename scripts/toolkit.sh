@@ -12,7 +12,8 @@
 #     use_wine_prefix FOLDER            exports a Wine prefix in FOLDER, with the folders Wine's
 #                                       desktop files go to, and makes it with the X server up (a
 #                                       Wine session begun without one shows no windows); Wine
-#                                       draws its own frames, as there is no window manager. One
+#                                       draws its own frames, as there is no window manager, and
+#                                       has its own fonts (fonts-wine), as Windows has. One
 #                                       Wine server serves the whole script, so that no program it
 #                                       starts pays for starting one, and is stopped at exit.
 #                                       Nothing goes to the home folder. Call it from the script
@@ -64,5 +65,8 @@ use_wine_prefix() {
     # The server writes the prefix's registry as it ends: it must be gone before the prefix is.
     on_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2> /dev/null; WINEPREFIX='$WINEPREFIX' wineserver -w 2> /dev/null"
     wineboot -i > /dev/null 2>&1
+    # Wine reads fonts-wine's fonts only from the prefix's own fonts folder: without them the form's
+    # "MS Sans Serif" is drawn in DejaVu Sans, and the caption buttons show letters, not glyphs.
+    cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/"
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
 }
