@@ -15,6 +15,7 @@
 #include <functional>
 #include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -76,7 +77,8 @@ public:
         Launch(shell);
         window = x.FindWindow("Form1");
         ASSERT_FALSE(window.empty()) << "no window named Form1 appeared";
-        idleThreads = program->OwnThreadCount();
+        for (const auto &[id, pauses] : program->OwnThreadPauses()) idle.insert(id);
+        idleThreads = static_cast<int>(idle.size());
     }
 
     void ClickSmart() { x.Click(window, SmartX, ButtonY); }
@@ -87,14 +89,18 @@ public:
         ASSERT_TRUE(Eventually([&] { return program->OwnThreadCount() >= idleThreads + 10; })) << "no workers started";
     }
 
-    // Waits until the workers of the newest click are well into their run: each has paused
+    // Waits until the workers of the clicks so far are well into their run: each has paused
     // `pauses` times, as it does at least once a line.
     void WaitForWorkersToBeInto(long pauses) {
         ASSERT_NO_FATAL_FAILURE(WaitForWorkersToStart());
         ASSERT_TRUE(Eventually([&] {
-            const std::vector<long> threads = program->OwnThreadPauses();
-            return threads.size() >= static_cast<std::size_t>(idleThreads) + 10 &&
-                   *std::min_element(threads.end() - 10, threads.end()) >= pauses;
+            int workers = 0;
+            for (const auto &[id, count] : program->OwnThreadPauses()) {
+                if (idle.count(id)) continue;
+                if (count < pauses) return false;
+                ++workers;
+            }
+            return workers >= 10;
         })) << "the workers never got " << pauses << " lines into their run";
     }
 
@@ -172,6 +178,7 @@ public:
     std::unique_ptr<ChildProcess> program;
     std::string window;
     int idleThreads = 0;
+    std::set<pid_t> idle;  // the program's own threads before any click
     std::string log = dir.File("Log.txt");           // where the program's log is looked for
     std::optional<std::filesystem::path> mounted;  // a file system a case mounted, unmounted at the end
     std::size_t logged = 0;                         // lines a case found in the log

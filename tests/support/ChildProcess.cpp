@@ -1,6 +1,5 @@
 #include "ChildProcess.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +66,7 @@ void ChildProcess::Kill() {
 
 int ChildProcess::OwnThreadCount() const { return static_cast<int>(OwnThreadPauses().size()); }
 
-std::vector<long> ChildProcess::OwnThreadPauses() const {
+std::map<pid_t, long> ChildProcess::OwnThreadPauses() const {
     const std::filesystem::path process = "/proc/" + std::to_string(pid_);
     const auto nameOf = [](const std::filesystem::path &comm) {
         std::string name;
@@ -75,19 +74,16 @@ std::vector<long> ChildProcess::OwnThreadPauses() const {
         return name;
     };
     const std::string own = nameOf(process / "comm");
-    std::vector<std::pair<long, long>> threads;  // thread id, pauses
+    std::map<pid_t, long> threads;
     std::error_code error;
     for (const auto &task : std::filesystem::directory_iterator(process / "task", error)) {
         if (nameOf(task.path() / "comm") != own) continue;
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);)
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                threads.emplace_back(std::stol(task.path().filename().string()), std::stol(line.substr(line.find(':') + 1)));
+                threads[static_cast<pid_t>(std::stol(task.path().filename().string()))] = std::stol(line.substr(line.find(':') + 1));
     }
-    std::sort(threads.begin(), threads.end());
-    std::vector<long> pauses;
-    for (const auto &[id, count] : threads) pauses.push_back(count);
-    return pauses;
+    return threads;
 }
 
 int ChildProcess::ThreadCount() const {

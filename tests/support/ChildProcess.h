@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +30,10 @@ public:
     int OwnThreadCount() const;
     // The number of all its threads, the toolkit's too.
     int ThreadCount() const;
-    // How often each of its own threads has given up the processor of its own accord (its
-    // voluntary context switches, from /proc), the newest thread last: a worker does so at least
-    // once a line, in its pause.
-    std::vector<long> OwnThreadPauses() const;
+    // Its own threads by their ids, each with how often it has given up the processor of its own
+    // accord (its voluntary context switches, from /proc): a worker does so at least once a line,
+    // in its pause.
+    std::map<pid_t, long> OwnThreadPauses() const;
 
 private:
     pid_t pid_ = -1;
