@@ -77,6 +77,19 @@ private:
     std::function<void()> work_;
 };
 
+// Made suspended, freeing itself: it runs only if something starts it.
+class Idle : public TThread {
+public:
+    explicit Idle(Tally &tally) : TThread(true), tally_(tally) { FreeOnTerminate = true; }
+    ~Idle() override { tally_.Count(tally_.destroyed); }
+
+protected:
+    void Execute() override { tally_.Count(tally_.executed); }
+
+private:
+    Tally &tally_;
+};
+
 // Every case ends and joins whatever threads it left.
 class TThreadTest : public ::testing::Test {
 protected:
@@ -262,17 +275,6 @@ TEST_F(TThreadTest, TerminateAndWaitForAllEndsEveryKindOfThread) {
     private:
         Tally &tally_;
     };
-    class Idle : public TThread {
-    public:
-        explicit Idle(Tally &tally) : TThread(true), tally_(tally) { FreeOnTerminate = true; }
-        ~Idle() override { tally_.Count(tally_.destroyed); }
-
-    protected:
-        void Execute() override { tally_.Count(tally_.executed); }
-
-    private:
-        Tally &tally_;
-    };
 
     Tally tally;
     for (int i = 0; i < 10; ++i) new Chatty(tally);
@@ -291,17 +293,6 @@ static_assert(!std::is_convertible_v<void (*)(std::intptr_t), TThread::TWakeMain
 TEST_F(TThreadTest, AThreadMadeWhileAllAreStoppingEndsAndIsNotWaitedForInVain) {
     // The thread is made, suspended, by a call that the stopping itself serves: nobody will ever
     // resume it, so unless it ends by itself the stopping waits for it for ever.
-    class Idle : public TThread {
-    public:
-        explicit Idle(Tally &tally) : TThread(true), tally_(tally) { FreeOnTerminate = true; }
-        ~Idle() override { tally_.Count(tally_.destroyed); }
-
-    protected:
-        void Execute() override { tally_.Count(tally_.executed); }
-
-    private:
-        Tally &tally_;
-    };
     class MakesOneAtTheEnd : public TThread {
     public:
         explicit MakesOneAtTheEnd(Tally &tally) : TThread(false), tally_(tally) { FreeOnTerminate = true; }
