@@ -65,13 +65,7 @@ shoot $(window_rect "$window") docs/screenshot.png
 
 echo "== the Windows program under Wine"
 start_xvfb 1024x768x24
-export WINEPREFIX=$scratch/prefix WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" WINEDEBUG=-all
-wineboot -i > /dev/null 2>&1
-on_exit "wineserver -k 2> /dev/null; wineserver -w 2> /dev/null"
-# Wine here reads fonts-wine's fonts only from the prefix's own fonts folder: without its Marlett,
-# the caption buttons show the letters their glyphs stand for.
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+use_wine_prefix "$scratch"  # with Wine's own fonts, which draw the caption buttons
 mkdir "$scratch/windows"
 (cd "$scratch/windows" && exec wine "$root/build-win32/textout.exe") > /dev/null 2>&1 &
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
