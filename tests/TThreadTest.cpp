@@ -237,7 +237,7 @@ TEST_F(TThreadTest, ManyThreadsHandingOffAtOnceEachGetTheirOwnOutcome) {
         },
         reinterpret_cast<std::intptr_t>(&loop));
 
-    constexpr int Threads = 16;
+    constexpr int Threads = 100;  // batches of up to a hundred, each caller woken through a tree of them
     std::vector<std::unique_ptr<HandsOff>> threads;
     for (int id = 0; id < Threads; ++id) threads.push_back(std::make_unique<HandsOff>(loop, id));
     for (auto &thread : threads) thread->Resume();
