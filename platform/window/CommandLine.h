@@ -25,7 +25,7 @@ public:
 
     // Tells `answer` as the platform's users expect (the backend's half) and ends the process with
     // its exit code.
-    [[noreturn]] void Tell(const Answer &answer) const;
+    [[noreturn]] void AnswerAndExit(const Answer &answer) const;
 
 private:
     // One of the toolkit's options, named without its leading dash.

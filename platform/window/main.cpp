@@ -10,7 +10,7 @@ namespace {
 // the program.
 __attribute__((constructor(102))) void AnswerCommandLine() {
     const CommandLine commandLine(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_SUMMARY);
-    if (const auto answer = commandLine.Read(ProcessArguments())) commandLine.Tell(*answer);
+    if (const auto answer = commandLine.Read(ProcessArguments())) commandLine.AnswerAndExit(*answer);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ const std::vector<std::string> &CommandLine::OtherHelpOptions() {
 
 // Help and version on stdout, a mistake on stderr. Help that could not be written (a full disk)
 // is a failure.
-void CommandLine::Tell(const Answer &answer) const {
+void CommandLine::AnswerAndExit(const Answer &answer) const {
     std::FILE *to = answer.exitCode == 0 ? stdout : stderr;
     const bool written = std::fputs(answer.text.c_str(), to) >= 0 && std::fflush(to) == 0;
     std::exit(written || answer.exitCode != 0 ? answer.exitCode : EXIT_FAILURE);

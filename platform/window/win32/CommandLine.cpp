@@ -16,7 +16,7 @@ const std::vector<std::string> &CommandLine::OtherHelpOptions() {
 }
 
 // A program without a console tells it in a box, its error icon for a mistake.
-void CommandLine::Tell(const Answer &answer) const {
+void CommandLine::AnswerAndExit(const Answer &answer) const {
     const UINT icon = answer.exitCode == 0 ? MB_ICONINFORMATION : MB_ICONERROR;
     MessageBoxA(nullptr, answer.text.c_str(), program_.c_str(), MB_OK | icon | MB_SETFOREGROUND);
     std::exit(answer.exitCode);
