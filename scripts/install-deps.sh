@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev fonts-dejavu-core
     xvfb xdotool xclip x11-utils libx11-dev openbox
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    mount e2fsprogs
 )
 
 # With --bench, also what the benchmarks need; with --windows, the cross compiler and Wine; with
