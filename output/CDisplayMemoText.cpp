@@ -14,14 +14,15 @@ void CDisplayMemoText::CTextQueue::Push(const AnsiString &line) {
     List.Add(line);
 }
 
-AnsiString CDisplayMemoText::CTextQueue::PopAll() {
+AnsiString CDisplayMemoText::CTextQueue::PopAll(int most) {
     // Unlocked: safe only because TStringList keeps its count in an atomic, readable while workers
     // push. A stale zero only leaves the new lines for the next call; a stale non-zero cannot
     // happen, since only this thread ever removes lines.
     if (List.Count() == 0) return AnsiString();
     TCriticalSectionLock hold(Lock);
-    AnsiString text = List.Text();
-    List.Clear();
+    AnsiString text = List.Text(most);
+    if (List.Count() <= most) List.Clear();
+    else List.DeleteFirst(most);
     return text;
 }
 
@@ -37,19 +38,30 @@ void CDisplayMemoText::AddText(AnsiString line) {
     Queue.Push(line);
 }
 
+namespace {
+
+// The most lines a batch takes, some 1 MB of text: a backlog of millions of lines (hundreds of
+// clicks at once) would otherwise ask for one block the size of all of it, which a 32-bit process
+// cannot find, and its take would fail at every cycle.
+constexpr int BatchLines = 32768;
+
+}  // namespace
+
 void CDisplayMemoText::Execute() {
     try {
         while (!Terminated) {
             const Output output = Sink.Load();
+            bool backlog = false;  // then the next batch follows without the wait
             try {
-                AnsiString batch = Queue.PopAll();
+                AnsiString batch = Queue.PopAll(BatchLines);
                 if (output.OnText) output.OnText(batch);
+                backlog = !Queue.IsEmpty();
             } catch (const std::bad_alloc &) {
                 // Memory ran out for this cycle: the next one tries again, when it may be back.
                 // Lines that PopAll could not take stay queued; a batch the sink had is not handed
                 // over again, since part of it may be in the log already.
             }
-            Sleep(output.Interval > 0 ? static_cast<unsigned long>(output.Interval) : 0);
+            if (!backlog) Sleep(output.Interval > 0 ? static_cast<unsigned long>(output.Interval) : 0);
         }
     } catch (...) {
         // The exception still ends the thread; later AddText, SetOutput and Resume find the object

@@ -8,12 +8,14 @@
 #include "TThread.h"
 
 #include <atomic>
+#include <limits>
 
 // Receives each batch of queued lines; it may change the text it is given.
 using TTextOutEvent = TClosure<void(AnsiString &)>;
 
 // The display thread: workers leave lines with AddText and go on at once; every Interval
-// milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText.
+// milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText; a
+// backlog of more than 32,768 lines goes in such texts one after the other.
 // A cycle that runs out of memory is tried again at the next; any other exception ends the thread.
 // Once it has ended, by Terminate or by an exception, the object stays until the process ends.
 class CDisplayMemoText : public TThread {
@@ -27,8 +29,10 @@ public:
         CTextQueue &operator=(const CTextQueue &) = delete;
 
         void Push(const AnsiString &line);
-        // The pending lines in push order, each followed by CR LF; the empty text when none.
-        AnsiString PopAll();
+        // The pending lines in push order, each followed by CR LF, the oldest `most` of them when
+        // more are pending; the empty text when none.
+        AnsiString PopAll(int most = std::numeric_limits<int>::max());
+        bool IsEmpty() const { return List.Count() == 0; }
 
     private:
         friend struct CTextQueueProbe;  // lets tests watch Lock

@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(Formats, TextQueueBatch,
                                            BatchCase{"EmptyLine", {"a", "", "b"}, "a\r\n\r\nb\r\n"}),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// A backlog goes in batches of at most the lines asked for, oldest first, and nothing is lost or
+// repeated between them.
+TEST_F(TextQueue, ABacklogIsTakenInBatchesOldestFirst) {
+    for (const char *line : {"1", "2", "3", "4", "5"}) queue.Push(line);
+    EXPECT_EQ(queue.PopAll(2).ToStdString(), "1\r\n2\r\n");
+    queue.Push("6");
+    EXPECT_EQ(queue.PopAll(2).ToStdString(), "3\r\n4\r\n");
+    EXPECT_FALSE(queue.IsEmpty());
+    EXPECT_EQ(queue.PopAll(2).ToStdString(), "5\r\n6\r\n");
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(queue.PopAll(2).ToStdString(), "");
+}
+
 TEST_F(TextQueue, ReleasesTheLockAndKeepsTheLinesWhenTheListRaises) {
     FaultInjection::Arm(FaultInjection::Point::ListAdd, [] { throw Exception("out of memory"); });
     EXPECT_THROW(queue.Push("lost"), Exception);

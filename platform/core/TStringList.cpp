@@ -2,6 +2,7 @@
 
 #include "FaultInjection.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -13,14 +14,17 @@ int TStringList::Add(const AnsiString &line) {
     return index;
 }
 
-AnsiString TStringList::Text() const {
+AnsiString TStringList::Text() const { return Text(Count()); }
+
+AnsiString TStringList::Text(int count) const {
     FaultInjection::Hit(FaultInjection::Point::ListText);
+    const auto end = lines_.begin() + std::clamp(count, 0, static_cast<int>(lines_.size()));
     std::size_t size = 0;
-    for (const AnsiString &line : lines_) size += static_cast<std::size_t>(line.Length()) + 2;
+    for (auto line = lines_.begin(); line != end; ++line) size += static_cast<std::size_t>(line->Length()) + 2;
     std::string text;
     text.reserve(size);
-    for (const AnsiString &line : lines_) {
-        text.append(line.c_str(), static_cast<std::size_t>(line.Length()));
+    for (auto line = lines_.begin(); line != end; ++line) {
+        text.append(line->c_str(), static_cast<std::size_t>(line->Length()));
         text.append("\r\n", 2);
     }
     return AnsiString(std::move(text));
@@ -29,4 +33,9 @@ AnsiString TStringList::Text() const {
 void TStringList::Clear() {
     lines_.clear();
     count_.store(0, std::memory_order_release);
+}
+
+void TStringList::DeleteFirst(int count) {
+    lines_.erase(lines_.begin(), lines_.begin() + std::clamp(count, 0, static_cast<int>(lines_.size())));
+    count_.store(static_cast<int>(lines_.size()), std::memory_order_release);
 }
