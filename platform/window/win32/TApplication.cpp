@@ -75,9 +75,14 @@ void TApplication::RunLoop() {
     HWND form = MainForm->Window().hwnd;
     MSG message;
     while (!peer_->terminated && NextMessage(message)) {
-        if (HandleFormKey(form, message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        if (!HandleFormKey(form, message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        // Input goes first, and the wake-up that other threads post waits behind it: hundreds of
+        // queued clicks, each making ten threads, would hold every hand-off (the display thread's
+        // batch among them) until the last click had been handled.
+        TThread::CheckSynchronize();
     }
 }
 
