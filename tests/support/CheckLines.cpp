@@ -1,11 +1,13 @@
-// CheckLines [--clicks N] [--skip N] [--partial] FILE: checks the worker lines in FILE (a Log.txt,
-// or a text box's text read back), for the scripts that drive the built program from outside, by
-// the same rule as the tests in C++. --clicks: how many clicks made them (1 unless given); --skip:
-// how many lines at the start to pass over; --partial: the workers may have stopped early, so only
-// the form and the order count. Prints what is wrong and ends with 1; prints nothing and ends
+// CheckLines [--clicks N | --started] [--skip N] [--partial] FILE: checks the worker lines in FILE
+// (a Log.txt, or a text box's text read back), for the scripts that drive the built program from
+// outside, by the same rule as the tests in C++. --clicks: how many clicks made them (1 unless
+// given); --started: as many workers of each number as wrote its count 0, for clicks some of whose
+// workers could not be made; --skip: how many lines at the start to pass over; --partial: the
+// workers may have stopped early, so only the form and the order count. Prints what is wrong and ends with 1; prints nothing and ends
 // with 0 when all holds; ends with 2 when it cannot check (a wrong call, a file it cannot read).
 #include "WorkerLines.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -43,6 +45,7 @@ std::string Read(const std::string &path, std::string &bytes) {
 
 int main(int argc, char **argv) {
     int clicks = 1;
+    bool started = false;
     WorkerLinesScope scope;
     std::string path;
     bool wrong = false;
@@ -50,6 +53,8 @@ int main(int argc, char **argv) {
         const std::string_view argument = argv[i];
         if (argument == "--partial") {
             scope.complete = false;
+        } else if (argument == "--started") {
+            started = true;
         } else if (argument == "--clicks" && i + 1 < argc) {
             const std::optional<int> value = Number(argv[++i], 1);
             wrong = !value;
@@ -65,7 +70,7 @@ int main(int argc, char **argv) {
         }
     }
     if (wrong || path.empty()) {
-        std::cerr << "usage: CheckLines [--clicks N] [--skip N] [--partial] FILE\n";
+        std::cerr << "usage: CheckLines [--clicks N | --started] [--skip N] [--partial] FILE\n";
         return 2;
     }
 
@@ -76,7 +81,19 @@ int main(int argc, char **argv) {
     }
     std::vector<std::string> lines;
     std::string error = SplitCrLfLines(bytes, lines);
-    if (error.empty()) error = CheckWorkerLines(lines, clicks, scope);
+    std::array<int, 10> runs;
+    runs.fill(clicks);
+    if (started) {
+        runs.fill(0);
+        constexpr std::string_view first = "] The Thread has number 0";
+        for (std::size_t i = scope.skip; i < lines.size(); ++i) {
+            const std::string_view line = lines[i];
+            if (line.size() == 3 + first.size() && line.starts_with("[#") && line.ends_with(first) && line[2] >= '0' &&
+                line[2] <= '9')
+                ++runs[static_cast<std::size_t>(line[2] - '0')];
+        }
+    }
+    if (error.empty()) error = CheckWorkerLines(lines, runs, scope);
     if (error.empty()) return 0;
     std::cout << path << ": " << error << '\n';
     return 1;

@@ -17,6 +17,8 @@ sed '11s/1\r$/2\r/' whole.txt > skipped-count.txt  # worker 0 writes 2 before 1
 { printf 'Memo1\r\n'; cat whole.txt; } > memo.txt
 { printf 'Memo1\r\n'; cat skipped-count.txt; } > memo-skipped-count.txt
 sed '5s/\r$//' whole.txt > lf.txt
+{ cat whole.txt; grep '^\[#3\]' whole.txt; } > one-more-worker.txt  # a second click that made worker 3 only
+head -n -1 one-more-worker.txt > one-more-worker-cut.txt
 
 failed=0
 # expect CODE SAID ARGUMENTS...: CheckLines ARGUMENTS ends with CODE and what it prints holds
@@ -40,6 +42,9 @@ expect 1 "line 12 is out of order" --skip 1 memo-skipped-count.txt
 expect 1 "worker 0 count 500 appears 0 times, not 1" half.txt
 expect 0 "" --partial half.txt
 expect 1 "line 11 is out of order: '[#0] The Thread has number 2'" --partial skipped-count.txt
+expect 0 "" --started one-more-worker.txt
+expect 1 "worker 3 count 1000 appears 1 times, not 2" --started one-more-worker-cut.txt
+expect 1 "worker 0 count 500 appears 0 times, not 1" --started half.txt
 expect 1 "line 5 ends in LF without CR: '[#4] The Thread has number 0'" lf.txt
 expect 2 "cannot read missing.txt" missing.txt
 expect 2 "usage" --clicks 0 whole.txt
