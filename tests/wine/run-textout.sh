@@ -7,13 +7,17 @@
 # and its thumb dragged to the top.
 # "session": the session ends mid "Smart Text Out" run; the program ends with 0 and Log.txt holds
 # whole lines, each worker's in order. "storm": 100 quick clicks of each button, 2,000 workers at
-# once; Log.txt holds the 100 Smart clicks' lines, every worker in order, and the close ends with 0.
+# once; Log.txt holds the 100 Smart clicks' lines, every worker in order, then a Smart click adds
+# its 10,010, and the close ends with 0. "storm300": the same with 300 clicks of each, 6,000
+# workers asked for, more than a 32-bit process has room for: a click whose threads cannot be made
+# says so in a box, which is answered; every worker that started wrote all its lines to Log.txt,
+# in order, and a Smart click afterwards adds its 10,010.
 # "fulldisk": the run folder is a small file system of its own, nearly full (mounting it takes root;
 # exit code 77, skipped, without): a Smart click's lines are all shown and the log keeps whole lines
 # only, a box the form owns and stderr tell of it once; with space again, a second click's lines
 # all reach the log, from a line of their own, and stderr counts what was lost.
 #
-#     run-textout.sh smart|crazy|session|storm|fulldisk textout.exe TextBoxProbe.exe CheckLines.exe
+#     run-textout.sh smart|crazy|session|storm|storm300|fulldisk textout.exe TextBoxProbe.exe CheckLines.exe
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3") check=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,17 +41,44 @@ position() {
     echo "$at"
 }
 
-if [ "$path" = storm ]; then
+if [ "$path" = storm ] || [ "$path" = storm300 ]; then
+    clicks=100
+    [ "$path" = storm300 ] && clicks=300
+    log=$scratch/run/Log.txt
+    logged() { grep -c $'\r$' "$log" || true; }
+    # Each thread of the program's is one of its process: a worker that has ended is gone from there.
+    threads() { awk '/^Threads:/ { print $2 }' "/proc/$program/status"; }
+    idle=$(threads)
     for caption in "Smart Text Out" "Crazy Text Out"; do
         xdotool mousemove $(position "$caption")
-        xdotool click --repeat 100 --delay 5 1
+        xdotool click --repeat "$clicks" --delay 5 1
     done
-    log=$scratch/run/Log.txt
-    storm_logged() { [ "$(grep -c $'\r$' "$log")" = 1001000 ]; }
-    wait_for 300 "Log.txt never held the 100 Smart clicks' 1,001,000 lines" storm_logged
+    workers_ended() { [ "$(threads)" -le "$idle" ]; }
+    wait_for 600 "the workers never all ended ($(threads) threads, $idle before the clicks)" workers_ended
+    # Once no worker runs, every worker that started has its 1001 lines queued or logged.
+    all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
+    wait_for 120 "Log.txt never held every line of the workers that started" all_logged
+    boxes=0
+    for box in $(xdotool search --onlyvisible --name '^textout\.exe$' || true); do
+        said=$(wine "$probe" box textout.exe | tr -d '\r')
+        [[ "$said" == "Cannot create a thread"* ]] || fail "a box says '$said'"
+        xdotool windowfocus --sync "$box" key Return
+        boxes=$((boxes + 1))
+    done
+    before=$(logged)
+    expected=(--started)
+    if [ "$path" = storm ]; then
+        [ "$boxes" = 0 ] || fail "a box told of a thread that could not be made"
+        [ "$before" = 1001000 ] || fail "Log.txt holds $before lines, not the 100 Smart clicks' 1001000"
+        expected=(--clicks 101)
+    fi
+    xdotool mousemove $(position "Smart Text Out") click 1
+    click_logged() { [ "$(logged)" -ge $((before + 10010)) ]; }
+    wait_for 120 "a Smart click after the storm did not add its 10010 lines to the $before" click_logged
     close_program
-    check_lines "$check" "$log" --clicks 100 || fail "Log.txt"
-    echo "passed: $path"
+    [ "$(logged)" = $((before + 10010)) ] || fail "Log.txt holds $(logged) lines, not $before and the last click's 10010"
+    check_lines "$check" "$log" "${expected[@]}" || fail "Log.txt"
+    echo "passed: $path ($((before / 1001)) Smart workers of $((clicks * 10)) started, $boxes boxes)"
     exit 0
 fi
 
