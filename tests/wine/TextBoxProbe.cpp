@@ -20,10 +20,11 @@
 //                                 end (just above the lower arrow), and of its track's top; the
 //                                 arrows are as tall as the bar is wide
 //     TextBoxProbe box CAPTION    the text of the message box of that caption, as shown
+//     TextBoxProbe answer CAPTION presses that box's OK button, without waiting for the box
 //
 // What a handle tells only inside the program (a font's height, an icon's size, the modules it
 // loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
-// (yet), but for version and box, which exits 1 when there is no such box.
+// (yet), but for version, box and answer, which exit 1 when there is no such box.
 
 #include "ProbeQuestion.h"
 
@@ -114,6 +115,11 @@ int main(int argc, char **argv) {
         if (!text) return 1;
         std::printf("%s", TextOf(text).c_str());
         return 0;
+    }
+    if (command == "answer" && argc > 2) {
+        // Posted, not sent: the probe does not wait on a busy window thread; its caller waits for the box to go.
+        HWND box = FindWindowA("#32770", argv[2]);
+        return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) ? 0 : 1;
     }
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;

@@ -54,15 +54,20 @@ if [ "$path" = storm ] || [ "$path" = storm300 ]; then
         xdotool click --repeat "$clicks" --delay 5 1
     done
     workers_ended() { [ "$(threads)" -le "$idle" ]; }
-    wait_for 600 "the workers never all ended ($(threads) threads, $idle before the clicks)" workers_ended
+    wait_for 600 "the workers never all ended" workers_ended
     # Once no worker runs, every worker that started has its 1001 lines queued or logged.
     all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
     wait_for 120 "Log.txt never held every line of the workers that started" all_logged
     boxes=0
-    for box in $(xdotool search --onlyvisible --name '^textout\.exe$' || true); do
+    shown_boxes() { xdotool search --onlyvisible --name '^textout\.exe$' || true; }
+    no_box() { [ -z "$(shown_boxes)" ]; }
+    # The box's OK is pressed by a message: a Return key typed into it while its window thread
+    # was busy was lost in 3 runs of 9 under load.
+    while ! no_box; do
         said=$(wine "$probe" box textout.exe | tr -d '\r')
         [[ "$said" == "Cannot create a thread"* ]] || fail "a box says '$said'"
-        xdotool windowfocus --sync "$box" key Return
+        wine "$probe" answer textout.exe
+        wait_for 60 "the box was not answered" no_box
         boxes=$((boxes + 1))
     done
     before=$(logged)
