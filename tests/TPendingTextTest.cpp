@@ -1,9 +1,11 @@
+#include "TNotices.h"
 #include "TPendingText.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -201,4 +203,25 @@ TEST(TPendingText, PutAllPutsEverythingAtOnce) {
     });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(pending.Lines(), 0);
+}
+
+// A control out of room takes none of a pass: those lines are counted and gone, the user is told
+// once however many passes find no room, and the passes after them go on from the next line.
+TEST(TPendingText, LinesAControlHasNoRoomForAreCountedAndToldOnce) {
+    TNotices::TakeAll();
+    TPendingText pending("\n");
+    for (int i = 0; i < 50000; ++i) pending.Add(std::to_string(i).c_str());
+    int offered = 0, refused = 0, passes = 0;
+    while (pending.PutPass([&](const std::string &text, int lines) {
+        EXPECT_EQ(text.substr(0, text.find('\n')), std::to_string(offered)) << "pass " << passes;
+        offered += lines;
+        if (++passes == 2 || passes == 3) {
+            refused += lines;
+            throw std::bad_alloc();
+        }
+    })) {}
+    ASSERT_GE(passes, 4);
+    EXPECT_EQ(offered, 50000);
+    EXPECT_EQ(pending.NotShown(), refused);
+    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
 }

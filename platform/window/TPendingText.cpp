@@ -1,12 +1,19 @@
 #include "TPendingText.h"
 
 #include "RequireMainThread.h"
+#include "TNotices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <new>
 #include <span>
 
 TPendingText::TPendingText(std::string lineBreak, Clock clock) : lineBreak_(std::move(lineBreak)), clock_(std::move(clock)) {}
+
+TPendingText::~TPendingText() {
+    if (notShown_ > 0) std::fprintf(stderr, "%ld lines could not be shown in the text box: memory ran out\n", notShown_);
+}
 
 void TPendingText::Add(const char *text) {
     RequireMainThread("A text box's pending text");
@@ -33,18 +40,28 @@ void TPendingText::Clear() {
 std::string TPendingText::Take(int maxLines) {
     RequireMainThread("A text box's pending text");
     if (lines_ == 0) return {};
-    if (maxLines >= lines_) {
-        std::string all = text_.substr(read_);
-        Clear();
-        return all;
-    }
-    std::size_t cut = read_;
-    for (int i = 0; i < std::max(maxLines, 1); ++i) cut = text_.find(lineBreak_, i == 0 ? cut : cut + lineBreak_.size());
-    std::string taken = text_.substr(read_, cut - read_);
-    read_ = cut + lineBreak_.size();
-    lines_ -= std::max(maxLines, 1);
-    Compact();
+    const int lines = std::clamp(maxLines, 1, lines_);
+    const std::size_t end = EndOf(lines);
+    std::string taken = text_.substr(read_, end - read_);
+    Skip(end, lines);
     return taken;
+}
+
+std::size_t TPendingText::EndOf(int lines) const {
+    if (lines >= lines_) return text_.size();
+    std::size_t end = read_;
+    for (int i = 0; i < lines; ++i) end = text_.find(lineBreak_, i == 0 ? end : end + lineBreak_.size());
+    return end;
+}
+
+void TPendingText::Skip(std::size_t end, int lines) {
+    if (lines >= lines_) {
+        Clear();
+        return;
+    }
+    read_ = end + lineBreak_.size();
+    lines_ -= lines;
+    Compact();
 }
 
 void TPendingText::Compact() {
@@ -59,11 +76,41 @@ bool TPendingText::PutPass(const Put &put) {
     RequireMainThread("A text box's pending text");
     if (lines_ == 0) return false;
     const int lines = std::min(passLines_, lines_);
-    const std::string text = Take(lines);
     const auto start = clock_();
-    put(text, lines);
-    Measured({lines, std::max(std::chrono::duration<double, std::micro>(clock_() - start).count(), 1.0)});
+    // A pass that found no room tells nothing of what the control costs.
+    if (PutLines(put, lines))
+        Measured({lines, std::max(std::chrono::duration<double, std::micro>(clock_() - start).count(), 1.0)});
     return lines_ > 0;
+}
+
+bool TPendingText::PutLines(const Put &put, int lines) {
+    const std::size_t end = EndOf(lines);
+    std::string text;
+    bool taken = true;
+    try {
+        text.assign(text_, read_, end - read_);
+    } catch (const std::bad_alloc &) {
+        taken = false;
+    }
+    // Gone either way: lines kept for want of memory would only hold on to more of it.
+    Skip(end, lines);
+    if (taken) {
+        try {
+            put(text, lines);
+            return true;
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    if (notShown_ == 0) {
+        constexpr const char *Told = "The text box has run out of memory: lines it has no room for are not shown";
+        std::fprintf(stderr, "%s\n", Told);
+        try {
+            TNotices::Post(AnsiString(Told) + ".");
+        } catch (const std::bad_alloc &) {  // said on stderr already
+        }
+    }
+    notShown_ += lines;
+    return false;
 }
 
 void TPendingText::Measured(Pass pass) {
@@ -143,6 +190,5 @@ bool TPendingText::Estimate() {
 void TPendingText::PutAll(const Put &put) {
     RequireMainThread("A text box's pending text");
     if (lines_ == 0) return;
-    const int lines = lines_;
-    put(Take(lines), lines);
+    PutLines(put, lines_);
 }

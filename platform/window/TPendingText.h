@@ -13,11 +13,14 @@
 // CR LF, a lone CR and a lone LF each end a line, and every addition starts a line of its own.
 // The lines are handed out joined by the control's own line break, with none at the end. Taking
 // moves a read offset, so every byte is copied in once and out once however long the backlog.
-// Used on the window's thread only, which every change checks.
+// Lines that memory has no room for, here or in the control, are not shown: they are counted,
+// the user is told once (on stderr, and in a box through TNotices), and the count is said on stderr
+// when the text goes. Used on the window's thread only, which every change checks.
 class TPendingText {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    // Puts `text`, holding `lines` lines, after the control's last line.
+    // Puts `text`, holding `lines` lines, after the control's last line. Raises std::bad_alloc,
+    // having put none of it, where the control has no room for it.
     using Put = std::function<void(const std::string &text, int lines)>;
     static constexpr std::chrono::microseconds PassBudget{8000};
     // The longest a pass may hold the window, and the shortest time between two repaints.
@@ -30,9 +33,11 @@ public:
     static constexpr int RecentPasses = 5;
 
     explicit TPendingText(std::string lineBreak, Clock clock = std::chrono::steady_clock::now);
+    ~TPendingText();
 
     void Add(const char *text);
     int Lines() const { return lines_; }
+    long NotShown() const { return notShown_; }
     void Clear();
 
     // The first `maxLines` lines gathered (at least one; all when there are fewer), which are then gone.
@@ -48,6 +53,9 @@ private:
         double cost;  // microseconds
     };
 
+    std::size_t EndOf(int lines) const;  // where the first `lines` lines from read_ end
+    void Skip(std::size_t end, int lines);  // the first `lines` lines, ending at `end`, are gone
+    bool PutLines(const Put &put, int lines);  // whether the control took them
     void Compact();
     void Measured(Pass pass);
     bool Estimate();  // whether the recent passes told the two parts of a put's cost apart
@@ -57,6 +65,7 @@ private:
     std::string text_;      // the gathered lines from read_ on, lineBreak_ between them
     std::size_t read_ = 0;  // where the lines not taken yet begin
     int lines_ = 0;         // lines from read_ on
+    long notShown_ = 0;     // lines memory had no room for
     int passLines_ = 1000;  // what the next pass takes: a first guess, corrected by every pass
     std::array<Pass, RecentPasses> recent_{};  // the last passes, recent_[measured_ % RecentPasses] the next to go
     int measured_ = 0;
