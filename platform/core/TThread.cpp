@@ -11,7 +11,6 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -115,7 +114,7 @@ TThread::TThread(bool CreateSuspended) : state_(new (std::nothrow) State) {
         c.stopRequested = true;  // no other thread can reach it before its OS thread exists
     }
     try {
-        c.os->thread = std::thread(&TThread::ThreadMain, this);
+        c.os->thread.Start([](void *self) { ThreadMain(static_cast<TThread *>(self)); }, this);
     } catch (const std::exception &e) {  // std::system_error, or std::bad_alloc
         registry.Withdraw(this);
         TSynchronizer::Instance().Changed();
@@ -135,7 +134,7 @@ TThread::~TThread() {
     State &c = *state_;
     if (c.starter) c.starter->thread_ = nullptr;  // a derived constructor raised: never start
 
-    if (c.os && c.os->thread.get_id() == std::this_thread::get_id()) {
+    if (c.os && c.os->thread.IsCurrent()) {
         // Freeing itself after Execute: a thread cannot join itself, so it leaves that to others.
         TThreadRegistry::Instance().JoinLater(std::move(c.os));
         return;

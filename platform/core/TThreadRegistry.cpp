@@ -15,7 +15,7 @@ TThreadRegistry &TThreadRegistry::Instance() {
     return *registry;
 }
 
-TThreadRegistry::TThreadRegistry() : mainThread_(std::this_thread::get_id()) {}
+TThreadRegistry::TThreadRegistry() : mainThread_(TOsThread::CurrentId()) {}
 
 bool TThreadRegistry::Enter(TThread *thread) {
     std::lock_guard<TMonitor> guard(monitor_);
@@ -63,7 +63,7 @@ void TThreadRegistry::JoinEnded() {
         ended = std::move(ended_);
     }
     while (ended) {
-        ended->thread.join();
+        ended->thread.Join();
         ended = std::move(ended->next);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TMonitor.h"
+#include "TOsThread.h"
 
 #include <functional>
 #include <memory>
 #include <set>
-#include <thread>
 
 class TThread;
 
@@ -18,13 +18,13 @@ public:
     // An OS thread, in a node made with its thread object: handing it over to be joined at the
     // thread's end costs no allocation, so it cannot fail there.
     struct OsThread {
-        std::thread thread;
+        TOsThread thread;
         std::unique_ptr<OsThread> next;  // the next one waiting to be joined
     };
 
     static TThreadRegistry &Instance();
 
-    bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    bool OnMainThread() const { return TOsThread::IsCurrentId(mainThread_); }
 
     // A thread object is about to make its OS thread. Returns whether TerminateAndWaitForAll is
     // under way, in which case the thread is to stop as soon as it is built.
@@ -51,7 +51,7 @@ private:
     TThreadRegistry();
     void Link(std::unique_ptr<OsThread> osThread);  // with monitor_ held
 
-    const std::thread::id mainThread_;
+    const TOsThread::Id mainThread_;
     TMonitor monitor_;                  // guards every field below
     std::set<TThread *> live_;          // threads whose OS thread may still run Execute
     int running_ = 0;                   // OS threads made or being made, not yet out of ThreadMain

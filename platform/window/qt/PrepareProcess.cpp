@@ -19,11 +19,11 @@ __attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // takes fd
 }
 
-// Before any thread is made: every click adds ten threads that need little stack, and with the
-// system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, some 40 MB
-// of address space a thread, which a limit on it soon runs out of. Under a sanitizer the system's
-// stacks stay: its runtime's large thread-local state lives on each thread's stack, and a small
-// one cannot hold it.
+// Before any thread is made: the program's own threads take a small stack of their own, and the
+// toolkit's threads (its painting threads, its bus and X connection) need little more, yet with the
+// system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, which a
+// limit on address space soon runs out of. Under a sanitizer the system's stacks stay: its
+// runtime's large thread-local state lives on each thread's stack, and a small one cannot hold it.
 __attribute__((constructor(101))) void MakeThreadsSmall() {
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     constexpr std::size_t StackBytes = 256 * 1024;
