@@ -61,6 +61,15 @@ bool Eventually(const std::function<bool()> &ready, const std::function<std::siz
     return true;
 }
 
+// How many workers of each number the lines show started: those that wrote their count 0.
+std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines) {
+    std::array<int, 10> started{};
+    for (std::size_t id = 0; id < started.size(); ++id)
+        started[id] = static_cast<int>(
+            std::count(lines.begin(), lines.end(), "[#" + std::to_string(id) + "] The Thread has number 0"));
+    return started;
+}
+
 // The real program under a real X server, driven from outside as a user would.
 class TextOut : public ::testing::Test {
 public:
@@ -121,6 +130,20 @@ public:
             },
             [&] { return lines.size(); }))
             << "the log holds " << lines.size() << " lines, not " << count;
+    }
+
+    // Waits until the log holds every line of each worker that started, when clicks may have been
+    // refused; returns how many lines that is, and in `started` how many of each number started.
+    std::size_t WaitForTheStartedWorkersLines(std::array<int, 10> &started) {
+        std::size_t lines = 0;
+        EXPECT_TRUE(Eventually([&] {
+            std::vector<std::string> inLog;
+            SplitCrLfLines(ReadFile(log), inLog);  // up to a batch being written
+            started = StartedWorkers(inLog);
+            lines = inLog.size();
+            return lines == 1001u * static_cast<std::size_t>(std::accumulate(started.begin(), started.end(), 0));
+        })) << "the lines of the workers started are not all in the log";
+        return lines;
     }
 
     // How the program is asked to end: as a window manager's close button does, by another client
@@ -308,34 +331,56 @@ TEST(TextOutOnAScreen, IsKeptOnIt) {
     }
 }
 
-// Threads cost little address space: ten clicks of each button, 200 workers at once, fit a
-// 3 GB limit on it, and every line arrives.
-TEST_F(TextOut, TenClicksOfEachFitALimitOnAddressSpace) {
+namespace {
+
+struct AddressSpace {
+    const char *name;
+    long kilobytes;
+    bool roomForEveryLine;
+};
+
+void PrintTo(const AddressSpace &c, std::ostream *out) { *out << c.name; }
+
+}  // namespace
+
+class UnderALimit : public TextOut, public ::testing::WithParamInterface<AddressSpace> {};
+
+// Ten clicks of each button, 200 workers at once, under a limit on address space. Threads cost
+// little of it, so a roomy limit holds every line. Under a tight one the text box shows what it has
+// room for and tells of the rest once, in a box that takes the clicks still to come, and stderr
+// counts them. Either way every worker that started logs all its lines, a click afterwards all of
+// its own, and the program closes with 0.
+TEST_P(UnderALimit, TenClicksOfEachLogEveryLineAndTheProgramClosesWithZero) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
 #endif
-    Start("ulimit -v 3000000 && exec \"$1\"");
+    const AddressSpace &c = GetParam();
+    Start("ulimit -v " + std::to_string(c.kilobytes) + " && exec \"$1\" 2>stderr.txt");
     for (int i = 0; i < 10; ++i) {
         ClickSmart();
         ClickCrazy();
     }
-    WaitForLogLines(10 * 10010);
-    EXPECT_EQ(Close(), std::optional<int>(0));
-    EXPECT_EQ(CheckWorkerLines(LogLines(), 10), "");
-}
-
-namespace {
-
-// How many workers of each number the lines show started: those that wrote their count 0.
-std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines) {
+    int boxes = 0;
+    ASSERT_NO_FATAL_FAILURE(AnswerBoxesUntilTheWorkersHaveEnded(boxes));
+    EXPECT_EQ(boxes, c.roomForEveryLine ? 0 : 1);
     std::array<int, 10> started{};
-    for (std::size_t id = 0; id < started.size(); ++id)
-        started[id] = static_cast<int>(
-            std::count(lines.begin(), lines.end(), "[#" + std::to_string(id) + "] The Thread has number 0"));
-    return started;
+    const std::size_t before = WaitForTheStartedWorkersLines(started);
+    if (c.roomForEveryLine) {
+        EXPECT_EQ(before, 10u * 10010);
+    }
+    ClickSmart();
+    WaitForLogLines(before + 10010);
+
+    EXPECT_EQ(Close(), std::optional<int>(0));
+    for (int &workers : started) ++workers;
+    EXPECT_EQ(CheckWorkerLines(LogLines(), started), "");
+    const bool counted = ReadFile(dir.File("stderr.txt")).find(" lines could not be shown in the text box: memory ran out\n") != std::string::npos;
+    EXPECT_EQ(counted, !c.roomForEveryLine);
 }
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(AddressSpace, UnderALimit,
+                         ::testing::Values(AddressSpace{"Roomy3GB", 3000000, true}, AddressSpace{"Tight150MB", 150000, false}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // Out of threads, a click shows a box the window owns and stops there; the workers started before
 // go on, and the window answers on. A limit on threads holds for a user, and never for
@@ -378,16 +423,8 @@ TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
     EXPECT_GE(boxes, 1) << "no click ran out of threads";
 
     // Once every started worker's lines are in, a click runs its ten workers in full.
-    std::size_t before = 0;
     std::array<int, 10> startedBefore{};
-    ASSERT_TRUE(Eventually([&] {
-        std::vector<std::string> lines;
-        SplitCrLfLines(ReadFile(dir.File("Log.txt")), lines);  // up to a batch being written
-        startedBefore = StartedWorkers(lines);
-        before = lines.size();
-        const int workers = std::accumulate(startedBefore.begin(), startedBefore.end(), 0);
-        return before == 1001u * static_cast<std::size_t>(workers);
-    })) << "the lines of the workers started are not all in the log";
+    const std::size_t before = WaitForTheStartedWorkersLines(startedBefore);
     ClickSmart();
     WaitForLogLines(before + 10010);
 
