@@ -20,7 +20,8 @@
 //                                 end (just above the lower arrow), and of its track's top; the
 //                                 arrows are as tall as the bar is wide
 //     TextBoxProbe box CAPTION    the text of the message box of that caption, as shown
-//     TextBoxProbe answer CAPTION presses that box's OK button, without waiting for the box
+//     TextBoxProbe answer CAPTION presses the OK button of every box of that caption, without
+//                                 waiting for them
 //
 // What a handle tells only inside the program (a font's height, an icon's size, the modules it
 // loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
@@ -117,9 +118,14 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (command == "answer" && argc > 2) {
-        // Posted, not sent: the probe does not wait on a busy window thread; its caller waits for the box to go.
-        HWND box = FindWindowA("#32770", argv[2]);
-        return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) ? 0 : 1;
+        // Every box of that caption: one shown while another was up is inside that one's loop, and
+        // the outer box can go only once the inner one has. Posted, not sent: the probe does not
+        // wait on a busy window thread; its caller waits for the boxes to go.
+        int answered = 0;
+        for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", argv[2]); box;
+             box = FindWindowExA(nullptr, box, "#32770", argv[2]))
+            answered += PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) ? 1 : 0;
+        return answered > 0 ? 0 : 1;
     }
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;

@@ -58,18 +58,20 @@ if [ "$path" = storm ] || [ "$path" = storm300 ]; then
     # Once no worker runs, every worker that started has its 1001 lines queued or logged.
     all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
     wait_for 120 "Log.txt never held every line of the workers that started" all_logged
-    boxes=0
     shown_boxes() { xdotool search --onlyvisible --name '^textout\.exe$' || true; }
-    no_box() { [ -z "$(shown_boxes)" ]; }
-    # The box's OK is pressed by a message: a Return key typed into it while its window thread
-    # was busy was lost in 3 runs of 9 under load.
-    while ! no_box; do
+    # The boxes' OK is pressed by a message: a Return key typed into one while its window thread
+    # was busy was lost in 3 runs of 9 under load. A box may come while another is up, so they are
+    # answered until none is left.
+    boxes=0
+    answered() {
+        [ -z "$(shown_boxes)" ] && return 0
         said=$(wine "$probe" box textout.exe | tr -d '\r')
-        [[ "$said" == "Cannot create a thread"* ]] || fail "a box says '$said'"
-        wine "$probe" answer textout.exe
-        wait_for 60 "the box was not answered" no_box
+        [[ -z "$said" || "$said" == "Cannot create a thread"* ]] || fail "a box says '$said'"
+        wine "$probe" answer textout.exe || true
         boxes=$((boxes + 1))
-    done
+        return 1
+    }
+    wait_for 120 "the boxes were not answered" answered
     before=$(logged)
     expected=(--started)
     if [ "$path" = storm ]; then
@@ -83,7 +85,7 @@ if [ "$path" = storm ] || [ "$path" = storm300 ]; then
     close_program
     [ "$(logged)" = $((before + 10010)) ] || fail "Log.txt holds $(logged) lines, not $before and the last click's 10010"
     check_lines "$check" "$log" "${expected[@]}" || fail "Log.txt"
-    echo "passed: $path ($((before / 1001)) Smart workers of $((clicks * 10)) started, $boxes boxes)"
+    echo "passed: $path ($((before / 1001)) Smart workers of $((clicks * 10)) started, boxes answered $boxes times)"
     exit 0
 fi
 
