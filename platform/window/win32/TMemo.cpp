@@ -1,12 +1,14 @@
 #include "TMemo.h"
 
 #include "Exception.h"
+#include "MemoryRoom.h"
 #include "Peer.h"
 #include "TThread.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -129,9 +131,20 @@ void CALLBACK OnPaintDue(HWND box, UINT, UINT_PTR, DWORD) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+// Whether the process has room for the control to take `added` characters more. The control keeps
+// its text in one block of two bytes a character, which it grows at nearly every put by moving it
+// to a new block while the old one is still held; and the system's code under it does not always
+// survive an allocation that fails. So room for the grown block, and for the rest of the process
+// meanwhile (a click's threads, the queue, a paint), or the lines are not put in.
+bool HasRoomFor(HWND box, std::size_t added) {
+    constexpr std::size_t Slack = 16 << 20, PerCharacter = 2;
+    return MemoryHasRoomFor(Slack + PerCharacter * (FeedOf(box).length + added));
+}
+
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
 // view too unless it was at the end, where it stays; the screen shows none of the moves between,
-// and the box is painted when a paint is due, not at once.
+// and the box is painted when a paint is due, not at once. Raises std::bad_alloc, the box as it
+// was, when there is no room for the lines or the control did not take them.
 void Put(HWND box, const std::string &text, int lines) {
     const BoxChange change(box);
     DWORD start = 0, end = 0;
@@ -142,17 +155,26 @@ void Put(HWND box, const std::string &text, int lines) {
     const std::string added = (before > 0 ? "\r\n" : "") + text;
     MemoFeed &feed = FeedOf(box);
     const auto length = static_cast<WPARAM>(feed.length);
+    const std::size_t characters = Characters(added);
+    if (!HasRoomFor(box, characters)) throw std::bad_alloc();
 
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
+    const LRESULT shownBefore = SendMessageA(box, EM_GETLINECOUNT, 0, 0);
     SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    // A control that cannot grow its text leaves it as it was (and tells its parent EN_ERRSPACE):
+    // then it shows no more lines than before, where the lines put in would each have made one.
+    const bool taken = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - shownBefore >= (before > 0 ? lines : lines - 1);
     SendMessageA(box, EM_SETSEL, start, static_cast<LPARAM>(end));
     const LRESULT scroll = atEnd ? SendMessageA(box, EM_GETLINECOUNT, 0, 0) : top - FirstVisibleLine(box);
     SendMessageA(box, EM_LINESCROLL, 0, scroll);
     SendMessageA(box, EM_SETMODIFY, FALSE, 0);
-    feed.lines = before + lines;
-    feed.length += Characters(added);
+    if (taken) {
+        feed.lines = before + lines;
+        feed.length += characters;
+    }
     SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+    if (!taken) throw std::bad_alloc();
     const auto wait = UntilPaint(box);
     if (wait == std::chrono::steady_clock::duration{}) {
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
