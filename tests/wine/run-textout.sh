@@ -10,8 +10,9 @@
 # once; Log.txt holds the 100 Smart clicks' lines, every worker in order, then a Smart click adds
 # its 10,010, and the close ends with 0. "storm300": the same with 300 clicks of each, 6,000
 # workers asked for, more than a 32-bit process has room for: a click whose threads cannot be made
-# says so in a box, which is answered; every worker that started wrote all its lines to Log.txt,
-# in order, and a Smart click afterwards adds its 10,010.
+# says so in a box, and so does a text box that memory has no room for; each box is answered;
+# every worker that started wrote all its lines to Log.txt, in order, and a Smart click afterwards
+# adds its 10,010.
 # "fulldisk": the run folder is a small file system of its own, nearly full (mounting it takes root;
 # exit code 77, skipped, without): a Smart click's lines are all shown and the log keeps whole lines
 # only, a box the form owns and stderr tell of it once; with space again, a second click's lines
@@ -66,7 +67,8 @@ if [ "$path" = storm ] || [ "$path" = storm300 ]; then
     answered() {
         [ -z "$(shown_boxes)" ] && return 0
         said=$(wine "$probe" box textout.exe | tr -d '\r')
-        [[ -z "$said" || "$said" == "Cannot create a thread"* ]] || fail "a box says '$said'"
+        [[ -z "$said" || "$said" == "Cannot create a thread"* || "$said" == "The text box has run out of memory"* ]] ||
+            fail "a box says '$said'"
         wine "$probe" answer textout.exe || true
         boxes=$((boxes + 1))
         return 1
