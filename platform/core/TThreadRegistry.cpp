@@ -1,5 +1,7 @@
 #include "TThreadRegistry.h"
 
+#include "Exception.h"
+
 #include <mutex>
 #include <utility>
 
@@ -19,6 +21,7 @@ TThreadRegistry::TThreadRegistry() : mainThread_(TOsThread::CurrentId()) {}
 
 bool TThreadRegistry::Enter(TThread *thread) {
     std::lock_guard<TMonitor> guard(monitor_);
+    if (running_ >= MostOsThreads) throw Exception("Cannot create a thread: too many threads at once");
     live_.insert(thread);
     ++running_;
     return stopping_;

@@ -27,7 +27,8 @@ public:
     bool OnMainThread() const { return TOsThread::IsCurrentId(mainThread_); }
 
     // A thread object is about to make its OS thread. Returns whether TerminateAndWaitForAll is
-    // under way, in which case the thread is to stop as soon as it is built.
+    // under way, in which case the thread is to stop as soon as it is built. Raises the Exception
+    // of a thread that cannot be made while MostOsThreads run.
     bool Enter(TThread *thread);
     // Its OS thread could not be made after all.
     void Withdraw(TThread *thread);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <pthread.h>
 
 // What a TOsThread is made of on POSIX systems: the thread, and what it runs.
@@ -9,3 +11,6 @@ struct NativeThread {
     void (*entry)(void *) = nullptr;
     void *argument = nullptr;
 };
+
+// The most threads of the program's at once: none but the system's own limits.
+constexpr int MostOsThreads = std::numeric_limits<int>::max();

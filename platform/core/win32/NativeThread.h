@@ -11,3 +11,8 @@ using NativeThreadId = std::thread::id;
 struct NativeThread {
     std::thread thread;
 };
+
+// The most threads of the program's at once. A 32-bit process under Wine holds some 1,920 threads
+// whatever their stacks (Wine's own blocks for each fill the address space), and once that is full
+// the system's own code fails where it cannot cope: so beyond this a thread is refused.
+constexpr int MostOsThreads = 1500;
