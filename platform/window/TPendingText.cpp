@@ -1,5 +1,6 @@
 #include "TPendingText.h"
 
+#include "MemoryRoom.h"
 #include "RequireMainThread.h"
 #include "TNotices.h"
 
@@ -10,6 +11,11 @@
 #include <span>
 
 TPendingText::TPendingText(std::string lineBreak, Clock clock) : lineBreak_(std::move(lineBreak)), clock_(std::move(clock)) {}
+
+void TPendingText::NeedRoomFor(std::size_t growth) {
+    constexpr std::size_t Slack = 16 << 20;
+    if (!MemoryHasRoomFor(Slack + growth)) throw std::bad_alloc();
+}
 
 TPendingText::~TPendingText() {
     if (notShown_ > 0) std::fprintf(stderr, "%ld lines could not be shown in the text box: memory ran out\n", notShown_);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     // Puts `text`, holding `lines` lines, after the control's last line. Raises std::bad_alloc,
     // having put none of it, where the control has no room for it.
     using Put = std::function<void(const std::string &text, int lines)>;
+    // For a put about to grow a control that does not survive an allocation that fails: raises
+    // std::bad_alloc unless memory has room for `growth` bytes and for the rest of the process
+    // meanwhile (a click's threads, the queue, a paint).
+    static void NeedRoomFor(std::size_t growth);
     static constexpr std::chrono::microseconds PassBudget{8000};
     // The longest a pass may hold the window, and the shortest time between two repaints.
     static constexpr std::chrono::milliseconds Frame{33};

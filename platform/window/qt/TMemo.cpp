@@ -1,6 +1,5 @@
 #include "TMemo.h"
 
-#include "MemoryRoom.h"
 #include "Peer.h"
 #include "TPendingText.h"
 #include "TThread.h"
@@ -13,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -54,20 +52,18 @@ public:
 private:
     // Qt's document does not survive an allocation that fails. Its text and its maps of blocks and
     // of fragments are arrays that double when full, so its next growth may take as much again as
-    // they hold: two bytes a character and some 140 a line (Qt 6.4). Room for that and the new
-    // text, and for the rest of the process meanwhile (a click's threads, the queue, a paint), or
-    // the lines are not put in.
-    bool HasRoomFor(const std::string &text) const {
-        constexpr std::size_t Slack = 16 << 20, PerCharacter = 2, PerLine = 140;
+    // they hold: two bytes a character and some 140 a line (Qt 6.4), and the new text besides.
+    void NeedRoomFor(const std::string &text) const {
+        constexpr std::size_t PerCharacter = 2, PerLine = 140;
         const auto characters = static_cast<std::size_t>(document()->characterCount());
         const auto lines = static_cast<std::size_t>(document()->blockCount());
-        return MemoryHasRoomFor(Slack + PerCharacter * (characters + text.size()) + PerLine * lines);
+        TPendingText::NeedRoomFor(PerCharacter * (characters + text.size()) + PerLine * lines);
     }
 
     // Puts lines after the last one, leaving the user's caret and selection where they were, and
     // the view too unless it was at the end, where it stays.
     void Put(const std::string &text) {
-        if (!HasRoomFor(text)) throw std::bad_alloc();
+        NeedRoomFor(text);
         QScrollBar *bar = verticalScrollBar();
         const int top = bar->value();
         const bool atEnd = top >= bar->maximum();

@@ -1,7 +1,6 @@
 #include "TMemo.h"
 
 #include "Exception.h"
-#include "MemoryRoom.h"
 #include "Peer.h"
 #include "TThread.h"
 
@@ -131,14 +130,13 @@ void CALLBACK OnPaintDue(HWND box, UINT, UINT_PTR, DWORD) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
-// Whether the process has room for the control to take `added` characters more. The control keeps
-// its text in one block of two bytes a character, which it grows at nearly every put by moving it
-// to a new block while the old one is still held; and the system's code under it does not always
-// survive an allocation that fails. So room for the grown block, and for the rest of the process
-// meanwhile (a click's threads, the queue, a paint), or the lines are not put in.
-bool HasRoomFor(HWND box, std::size_t added) {
-    constexpr std::size_t Slack = 16 << 20, PerCharacter = 2;
-    return MemoryHasRoomFor(Slack + PerCharacter * (FeedOf(box).length + added));
+// The control keeps its text in one block of two bytes a character, which it grows at nearly every
+// put by moving it to a new block while the old one is still held; and the system's code under it
+// does not always survive an allocation that fails. So room for the grown block, or the lines are
+// not put in.
+void NeedRoomFor(HWND box, std::size_t added) {
+    constexpr std::size_t PerCharacter = 2;
+    TPendingText::NeedRoomFor(PerCharacter * (FeedOf(box).length + added));
 }
 
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
@@ -156,7 +154,7 @@ void Put(HWND box, const std::string &text, int lines) {
     MemoFeed &feed = FeedOf(box);
     const auto length = static_cast<WPARAM>(feed.length);
     const std::size_t characters = Characters(added);
-    if (!HasRoomFor(box, characters)) throw std::bad_alloc();
+    NeedRoomFor(box, characters);
 
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
