@@ -21,8 +21,7 @@ AnsiString CDisplayMemoText::CTextQueue::PopAll(int most) {
     if (List.Count() == 0) return AnsiString();
     TCriticalSectionLock hold(Lock);
     AnsiString text = List.Text(most);
-    if (List.Count() <= most) List.Clear();
-    else List.DeleteFirst(most);
+    List.DeleteFirst(most);
     return text;
 }
 
