@@ -61,15 +61,6 @@ bool Eventually(const std::function<bool()> &ready, const std::function<std::siz
     return true;
 }
 
-// How many workers of each number the lines show started: those that wrote their count 0.
-std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines) {
-    std::array<int, 10> started{};
-    for (std::size_t id = 0; id < started.size(); ++id)
-        started[id] = static_cast<int>(
-            std::count(lines.begin(), lines.end(), "[#" + std::to_string(id) + "] The Thread has number 0"));
-    return started;
-}
-
 // The real program under a real X server, driven from outside as a user would.
 class TextOut : public ::testing::Test {
 public:

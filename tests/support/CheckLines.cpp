@@ -83,16 +83,7 @@ int main(int argc, char **argv) {
     std::string error = SplitCrLfLines(bytes, lines);
     std::array<int, 10> runs;
     runs.fill(clicks);
-    if (started) {
-        runs.fill(0);
-        constexpr std::string_view first = "] The Thread has number 0";
-        for (std::size_t i = scope.skip; i < lines.size(); ++i) {
-            const std::string_view line = lines[i];
-            if (line.size() == 3 + first.size() && line.starts_with("[#") && line.ends_with(first) && line[2] >= '0' &&
-                line[2] <= '9')
-                ++runs[static_cast<std::size_t>(line[2] - '0')];
-        }
-    }
+    if (started) runs = StartedWorkers(lines, scope);
     if (error.empty()) error = CheckWorkerLines(lines, runs, scope);
     if (error.empty()) return 0;
     std::cout << path << ": " << error << '\n';

@@ -1,5 +1,6 @@
 #include "WorkerLines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -53,4 +54,12 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::a
                     return "worker " + std::to_string(id) + " count " + std::to_string(number) + " appears " +
                            std::to_string(times) + " times, not " + std::to_string(runs[static_cast<std::size_t>(id)]);
     return "";
+}
+
+std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines, WorkerLinesScope scope) {
+    std::array<int, 10> started{};
+    const auto from = lines.begin() + static_cast<long>(std::min(scope.skip, lines.size()));
+    for (std::size_t id = 0; id < started.size(); ++id)
+        started[id] = static_cast<int>(std::count(from, lines.end(), "[#" + std::to_string(id) + "] The Thread has number 0"));
+    return started;
 }

@@ -26,3 +26,7 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, 
 // The same with a number of runs for each worker number: runs[id] workers wrote as worker id.
 std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs,
                              WorkerLinesScope scope = {});
+
+// How many workers of each number the lines from `scope.skip` on show started: those that wrote
+// their count 0.
+std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines, WorkerLinesScope scope = {});
