@@ -19,11 +19,16 @@ probe() { wine "$probe" "$@" | tr -d '\r'; }
 
 focus_is() { [ "$(probe focus)" = "$1" ]; }
 focus_is_not() { [ "$(probe focus)" != "$1" ]; }
+focus_on_a_button() { case $(probe focus) in Button*) ;; *) false ;; esac; }
 lines_shown() { [ "$(probe lines)" -gt 1 ]; }
 
 press() {
     case $1 in
         away)
+            # The keys before move the focus to a button. The program reads a key only when it
+            # asks for its next message; one it has not read when its window goes inactive finds
+            # no control with the focus, so the button must show the focus first.
+            wait_for 60 "no button has the focus before the window goes inactive" focus_on_a_button
             xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
             wait_for 60 "the window stays active with the focus on the desktop" focus_is none ;;
         back)
