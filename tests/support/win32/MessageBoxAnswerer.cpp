@@ -14,9 +14,12 @@ namespace {
 
 constexpr int MessageTextId = 0xFFFF;  // the static control of a message box that holds its text
 
-bool IsDialogBox(HWND window) {
+// A box of this thread. Wine calls the hook for the activation of other processes' windows too: a
+// test run beside this one shows its own boxes.
+bool IsOwnDialogBox(HWND window) {
     char name[16] = "";
-    return GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == "#32770";
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+           GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == "#32770";
 }
 
 }  // namespace
@@ -38,7 +41,7 @@ struct MessageBoxAnswerer::Watch {
 
     static LRESULT CALLBACK OnWindowEvent(int code, WPARAM wParam, LPARAM lParam) {
         const auto window = reinterpret_cast<HWND>(wParam);
-        if (code == HCBT_ACTIVATE && IsDialogBox(window) && Current->answered.insert(window).second) {
+        if (code == HCBT_ACTIVATE && IsOwnDialogBox(window) && Current->answered.insert(window).second) {
             std::string text(static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(window, MessageTextId))) + 1, '\0');
             text.resize(GetDlgItemTextA(window, MessageTextId, text.data(), static_cast<int>(text.size())));
             Current->texts.push_back(text);
