@@ -1,13 +1,17 @@
+#include "FaultInjection.h"
+#include "TAppendFile.h"
 #include "TFILE.h"
 #include "TNotices.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +75,31 @@ TEST_F(LogFile, TwoWritersOfOneFileAppendWithoutHolesOrSplices) {
         expected += text;
     }
     EXPECT_EQ(ReadFile(path), expected);
+}
+
+// A process that is to end at once, threads still writing, first takes a hold on appends: with a
+// text under way it gets one only once that text is written, so the log ends in a whole text.
+TEST_F(LogFile, AHoldOnAppendsIsTakenOnlyBetweenTwoTexts) {
+    using namespace std::chrono_literals;
+    TFILE log(path.c_str(), "wt");
+    const std::string text = "[#1] The Thread has number 0\r\n";
+    bool takenWhileUnderWay = false, taken = false;
+    std::uintmax_t sizeWhenTaken = 0;
+    std::thread holder;
+    FaultInjection::Arm(FaultInjection::Point::FileAppend, [&] {
+        std::thread([&] { takenWhileUnderWay = TAppendFile::HoldAppends(0ms).owns_lock(); }).join();
+        holder = std::thread([&] {
+            const TAppendFile::Hold hold = TAppendFile::HoldAppends(60s);
+            taken = hold.owns_lock();
+            sizeWhenTaken = std::filesystem::file_size(path);
+        });
+    });
+    log.Printf("%s", text.c_str());
+    holder.join();
+    FaultInjection::DisarmAll();
+    EXPECT_FALSE(takenWhileUnderWay);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(sizeWhenTaken, text.size());
 }
 
 // Trouble with the file is told once, on stderr and to the window's user, with the full path and

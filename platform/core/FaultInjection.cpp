@@ -11,7 +11,7 @@ struct Armed {
     int times = 0;
 };
 
-constexpr std::size_t PointCount = 5;
+constexpr std::size_t PointCount = 6;
 
 struct Registry {
     std::atomic<bool> anyArmed{false};

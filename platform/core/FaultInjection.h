@@ -12,6 +12,7 @@ public:
         ListText,      // TStringList::Text, before the text is built
         MemoAdd,       // TMemo's Lines->Add, on the window's thread, before the text is added
         FormCreate,    // TApplication::CreateForm, before the form is made
+        FileAppend,    // TAppendFile::Append, its text under way, before it is written
     };
 
     // Runs `action` at the next `times` passes through `point` (on the passing thread); the action

@@ -3,10 +3,12 @@
 
 #include "TAppendFile.h"
 
+#include "FaultInjection.h"
 #include "FileOpenFlags.h"
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::mutex UnderWay;  // held across each append, of any file, and by a hold on them all
 
 // Why a file of this kind is not taken; "" for a regular file.
 std::string Refusal(const struct stat &status) {
@@ -56,6 +60,8 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
         outcome.reason = std::strerror(EBADF);
         return outcome;
     }
+    const std::lock_guard<std::mutex> underWay(UnderWay);
+    FaultInjection::Hit(FaultInjection::Point::FileAppend);
     // Where the text is to begin, for when the system takes only a part of it: the C runtime on
     // Windows may report a failed write with no count at all.
     const off_t start = lseek(fd_, 0, SEEK_END);
@@ -78,4 +84,15 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
     if (!part) return outcome;  // nothing of it is in the file
     outcome.partLeft = last && ftruncate(fd_, begin) != 0;  // an append-only file, say
     return outcome;
+}
+
+TAppendFile::Hold TAppendFile::HoldAppends(std::chrono::milliseconds patience) {
+    // Tried again and again rather than a timed lock, whose wait the thread sanitizer cannot follow.
+    Hold hold(UnderWay, std::try_to_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (!hold.owns_lock() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)hold.try_lock();
+    }
+    return hold;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 // A regular file that is written at its end only, one whole text at a time.
@@ -31,6 +33,13 @@ public:
         std::string reason;      // why it is not whole
     };
     Outcome Append(const char *text, std::size_t length);
+
+    // For a process about to end at once, with threads still running: waits up to `patience` for
+    // the text under way in any file to be written, then keeps any other from starting while the
+    // hold lives, so that the process ends between two texts. Ended in the middle of a write, the
+    // system may keep only its first pages. Holds nothing when the wait ran out.
+    using Hold = std::unique_lock<std::mutex>;
+    [[nodiscard]] static Hold HoldAppends(std::chrono::milliseconds patience);
 
 private:
     int fd_ = -1;

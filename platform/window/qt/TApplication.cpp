@@ -5,6 +5,7 @@
 #include "KeepPaintingThreads.h"
 #include "Peer.h"
 #include "StartupGuard.h"
+#include "TAppendFile.h"
 #include "TThread.h"
 #include "WindowDestroyedFilter.h"
 
@@ -14,6 +15,7 @@
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +99,15 @@ namespace {
 
 // The toolkit ends the process with exit(1) from inside its loop when the X connection is lost.
 // The program's objects made before main would then go while its threads still run, the display
-// thread writing to the log among them; the process ends at once instead, with the same code, and
-// the log holds every batch written until then, each a write of its own.
+// thread writing to the log among them; the process ends at once instead, with the same code,
+// between two of the log's batches: the log holds every batch written until then, each whole.
 std::atomic<bool> LoopRunning{false};
 
 void EndAtOnceWhenLeftFromTheLoop() {
-    if (LoopRunning.load()) std::_Exit(EXIT_FAILURE);
+    if (!LoopRunning.load()) return;
+    // A write that does not end within seconds is stuck; the process ends all the same.
+    const TAppendFile::Hold hold = TAppendFile::HoldAppends(std::chrono::seconds(5));
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
