@@ -22,8 +22,10 @@ public:
     // "DISPLAY=:N", for a child's environment
     std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
-    // The id of the first visible window named exactly `name`, waiting for it up to `seconds`.
-    std::string FindWindow(const std::string &name, int seconds = 20) const;
+    // The id of the first visible window named exactly `name`, waiting for it up to `seconds`: by
+    // default a minute, since a program's start, the toolkit's coming up, is its heaviest step and
+    // took over 20 s on a machine at a load of some 230.
+    std::string FindWindow(const std::string &name, int seconds = 60) const;
     // What a window manager's close button sends: a WM_DELETE_WINDOW message.
     void SendClose(const std::string &window) const;
     // Destroys the window on the server, as another client may.
