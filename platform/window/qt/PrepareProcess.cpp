@@ -1,6 +1,8 @@
 // What the process needs in place before any of the program's objects or threads is made, done by
 // constructor functions, which run ahead of the program's static objects.
 
+#include "MemoryRoom.h"
+
 #include <cerrno>
 #include <cstddef>
 
@@ -34,7 +36,13 @@ __attribute__((constructor(101))) void MakeThreadsSmall() {
         pthread_attr_destroy(&small);
     }
 #endif
-    mallopt(M_ARENA_MAX, 2);
+    // A second arena reserves 64 MB, and asks for 128 MB while it is made. Where the address space
+    // has not room for that several times over (a limit of a few hundred MB), making it fails, and
+    // each new thread's allocations try again and again, each try holding 64 MB for a moment: a
+    // stack that another thread asks for meanwhile finds no room, and that thread is not made, at
+    // start the toolkit's own. One arena there.
+    constexpr std::size_t RoomForTwoArenas = std::size_t{512} << 20;
+    mallopt(M_ARENA_MAX, MemoryHasRoomFor(RoomForTwoArenas) ? 2 : 1);
 }
 
 }  // namespace
