@@ -14,13 +14,15 @@ void CDisplayMemoText::CTextQueue::Push(const AnsiString &line) {
     List.Add(line);
 }
 
-AnsiString CDisplayMemoText::CTextQueue::PopAll(int most) {
+AnsiString CDisplayMemoText::CTextQueue::PopAll(int most, bool *cut) {
+    if (cut) *cut = false;
     // Unlocked: safe only because TStringList keeps its count in an atomic, readable while workers
     // push. A stale zero only leaves the new lines for the next call; a stale non-zero cannot
     // happen, since only this thread ever removes lines.
     if (List.Count() == 0) return AnsiString();
     TCriticalSectionLock hold(Lock);
     AnsiString text = List.Text(most);
+    if (cut) *cut = List.Count() > most;
     List.DeleteFirst(most);
     return text;
 }
@@ -37,24 +39,19 @@ void CDisplayMemoText::AddText(AnsiString line) {
     Queue.Push(line);
 }
 
-namespace {
-
-// The most lines a batch takes, some 1 MB of text: a backlog of millions of lines (hundreds of
-// clicks at once) would otherwise ask for one block the size of all of it, which a 32-bit process
-// cannot find, and its take would fail at every cycle.
-constexpr int BatchLines = 32768;
-
-}  // namespace
-
 void CDisplayMemoText::Execute() {
     try {
         while (!Terminated) {
             const Output output = Sink.Load();
-            bool backlog = false;  // then the next batch follows without the wait
+            // Only a batch cut at BatchLines is followed at once by the next: lines that merely
+            // arrived meanwhile wait for the next cycle, or the sink would be called for nearly
+            // every line while workers push.
+            bool backlog = false;
             try {
-                AnsiString batch = Queue.PopAll(BatchLines);
+                bool cut = false;
+                AnsiString batch = Queue.PopAll(BatchLines, &cut);
                 if (output.OnText) output.OnText(batch);
-                backlog = !Queue.IsEmpty();
+                backlog = cut;
             } catch (const std::bad_alloc &) {
                 // Memory ran out for this cycle: the next one tries again, when it may be back.
                 // Lines that PopAll could not take stay queued; a batch the sink had is not handed

@@ -14,8 +14,10 @@
 using TTextOutEvent = TClosure<void(AnsiString &)>;
 
 // The display thread: workers leave lines with AddText and go on at once; every Interval
-// milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText; a
-// backlog of more than 32,768 lines goes in such texts one after the other.
+// milliseconds the thread takes all that has accumulated and hands it, as one text, to OnText.
+// A backlog of more than BatchLines lines goes in such texts one after the other, without the
+// wait between them; every other cycle ends with the wait, so the sink is called at most once an
+// Interval however fast lines come.
 // A cycle that runs out of memory is tried again at the next; any other exception ends the thread.
 // Once it has ended, by Terminate or by an exception, the object stays until the process ends.
 class CDisplayMemoText : public TThread {
@@ -30,8 +32,9 @@ public:
 
         void Push(const AnsiString &line);
         // The pending lines in push order, each followed by CR LF, the oldest `most` of them when
-        // more are pending; the empty text when none.
-        AnsiString PopAll(int most = std::numeric_limits<int>::max());
+        // more are pending; the empty text when none. `cut`, when given, tells whether lines were
+        // left behind for want of room in the batch.
+        AnsiString PopAll(int most = std::numeric_limits<int>::max(), bool *cut = nullptr);
         bool IsEmpty() const { return List.Count() == 0; }
 
     private:
@@ -40,6 +43,11 @@ public:
         TStringList List;
         CRITICAL_SECTION Lock;  // guards every change to List and every read of its lines
     };
+
+    // The most lines one batch takes, some 1 MB of text: a backlog of millions of lines (hundreds
+    // of clicks at once) would otherwise ask for one block the size of all of it, which a 32-bit
+    // process cannot find, and its take would fail at every cycle.
+    static constexpr int BatchLines = 32768;
 
     CDisplayMemoText();
 
