@@ -1,11 +1,14 @@
 #include "TFILE.h"
 
+#include "FaultInjection.h"
 #include "TNotices.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,10 +38,18 @@ TFILE::~TFILE() {
 }
 
 int TFILE::Printf(const char *format, ...) {
-    // Most texts fit the local buffer; a longer one is formatted again into one of its own size.
-    char local[32000];
     std::va_list args;
     va_start(args, format);
+    // A text given through "%s" is written as it is: however long, it needs no buffer, so no
+    // batch is lost for want of memory to copy it.
+    if (std::strcmp(format, "%s") == 0) {
+        const char *text = va_arg(args, const char *);
+        va_end(args);
+        return Write(text, std::strlen(text));
+    }
+    // Most other texts fit the local buffer; a longer one is formatted again into one of its own
+    // size.
+    char local[32000];
     std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(local, sizeof local, format, args);
@@ -48,9 +59,17 @@ int TFILE::Printf(const char *format, ...) {
     if (length >= 0 && static_cast<std::size_t>(length) < sizeof local) {
         written = Write(local, static_cast<std::size_t>(length));
     } else if (length >= 0) {
-        std::vector<char> whole(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(whole.data(), whole.size(), format, again);
-        written = Write(whole.data(), static_cast<std::size_t>(length));
+        try {
+            FaultInjection::Hit(FaultInjection::Point::LogFormat);
+            std::vector<char> whole(static_cast<std::size_t>(length) + 1);
+            std::vsnprintf(whole.data(), whole.size(), format, again);
+            written = Write(whole.data(), static_cast<std::size_t>(length));
+        } catch (const std::bad_alloc &) {
+            // Only the part that fitted the local buffer can be told line by line.
+            CountLost(local, sizeof local - 1, static_cast<std::size_t>(length));
+            ReportOnce("Cannot write to", "out of memory");
+            written = -1;
+        }
     }
     va_end(again);
     return written;
@@ -58,7 +77,7 @@ int TFILE::Printf(const char *format, ...) {
 
 int TFILE::Write(const char *text, std::size_t length) {
     if (!File.IsOpen()) {
-        CountLost(text, length);
+        CountLost(text, length, length);
         return -1;
     }
     // After a part left behind, the text starts on a line of its own, in the same one write.
@@ -66,7 +85,13 @@ int TFILE::Write(const char *text, std::size_t length) {
     const char *whole = text;
     std::size_t wholeLength = length;
     if (PartLeft) {
-        joined.reserve(2 + length);
+        try {
+            joined.reserve(2 + length);
+        } catch (const std::bad_alloc &) {
+            CountLost(text, length, length);
+            ReportOnce("Cannot write to", "out of memory");
+            return -1;
+        }
         joined.append("\r\n").append(text, length);
         whole = joined.data();
         wholeLength = joined.size();
@@ -77,14 +102,14 @@ int TFILE::Write(const char *text, std::size_t length) {
         return static_cast<int>(length);
     }
     PartLeft = PartLeft || outcome.partLeft;
-    CountLost(text, length);
+    CountLost(text, length, length);
     ReportOnce("Cannot write to", outcome.reason);
     return -1;
 }
 
-void TFILE::CountLost(const char *text, std::size_t length) {
+void TFILE::CountLost(const char *text, std::size_t length, std::size_t bytes) {
     ++LostTexts;
-    LostBytes += length;
+    LostBytes += bytes;
     LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
 }
 

@@ -37,7 +37,8 @@ public:
 
 private:
     int Write(const char *text, std::size_t length);
-    void CountLost(const char *text, std::size_t length);  // for the count said at exit
+    // For the count said at exit: `bytes` lost, the lines counted in the first `length` of them.
+    void CountLost(const char *text, std::size_t length, std::size_t bytes);
     // Says `what` happened to the file, and why, on stderr and to the window's user: once, whatever
     // follows.
     void ReportOnce(const char *what, const std::string &reason);

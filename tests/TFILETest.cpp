@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,36 @@ TEST_F(LogFile, WritesATextLongerThanItsBufferWhole) {
         EXPECT_EQ(log.Printf("%s", big.c_str()), static_cast<int>(big.size()));
     }
     EXPECT_EQ(ReadFile(path), big);
+}
+
+// A batch longer than the local buffer, as a busy run makes, needs no memory of its own to reach
+// the file; a longer text of another format that finds none is told and counted, never dropped
+// untold.
+TEST_F(LogFile, ATextLongerThanItsBufferIsWrittenOrToldWhenMemoryRunsOut) {
+    std::string big;
+    for (int n = 0; big.size() < 100000; ++n) big += "[#9] The Thread has number " + std::to_string(n) + "\r\n";
+    const auto outOfMemory = [] { throw std::bad_alloc(); };
+    testing::internal::CaptureStderr();
+    {
+        TFILE log(path.c_str(), "wt");
+        FaultInjection::Arm(FaultInjection::Point::LogFormat, outOfMemory);
+        EXPECT_EQ(log.Printf("%s", big.c_str()), static_cast<int>(big.size()));
+        EXPECT_EQ(ReadFile(path), big) << "a batch given as it is was lost for want of memory";
+
+        FaultInjection::Arm(FaultInjection::Point::LogFormat, outOfMemory);
+        EXPECT_LT(log.Printf("%s%s", big.c_str(), "end\r\n"), 0);
+        EXPECT_EQ(ReadFile(path), big);
+        EXPECT_EQ(log.Printf("%s", "next\r\n"), 6);
+    }
+    FaultInjection::DisarmAll();
+    const std::string full = std::filesystem::absolute(path).lexically_normal().string();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("Cannot write to " + full + ": out of memory\n", 0), 0u) << told;
+    EXPECT_NE(told.find(" bytes) could not be written to " + full), std::string::npos) << told;
+    const std::string lostBytes = std::to_string(big.size() + 5) + " bytes)";
+    EXPECT_NE(told.find(lostBytes), std::string::npos) << told;
+    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
+    EXPECT_EQ(ReadFile(path), big + "next\r\n");
 }
 
 TEST_F(LogFile, EachTextIsOnDiskWholeAsSoonAsItIsWritten) {

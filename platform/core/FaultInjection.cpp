@@ -11,7 +11,7 @@ struct Armed {
     int times = 0;
 };
 
-constexpr std::size_t PointCount = 6;
+constexpr std::size_t PointCount = static_cast<std::size_t>(FaultInjection::Point::Count);
 
 struct Registry {
     std::atomic<bool> anyArmed{false};

@@ -13,6 +13,8 @@ public:
         MemoAdd,       // TMemo's Lines->Add, on the window's thread, before the text is added
         FormCreate,    // TApplication::CreateForm, before the form is made
         FileAppend,    // TAppendFile::Append, its text under way, before it is written
+        LogFormat,     // TFILE::Printf, before a text too long for its buffer gets a buffer of its own
+        Count          // the number of points above; stays last
     };
 
     // Runs `action` at the next `times` passes through `point` (on the passing thread); the action
