@@ -10,7 +10,7 @@ CCrazy::CCrazy(int id, bool createSuspended) : TThread(createSuspended), Id(id),
 void CCrazy::Execute() {
     while (!Terminated) {
         Form1->Memo1->Lines->Add(NumberedLine(Id, Number));
-        Sleep(1);
-        if (++Number > 1000) Terminate();
+        Sleep(LinePauseMs);
+        if (++Number > LastNumber) Terminate();
     }
 }

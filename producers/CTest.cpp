@@ -9,7 +9,7 @@ CTest::CTest(int id, bool createSuspended) : TThread(createSuspended), Id(id), N
 void CTest::Execute() {
     while (!Terminated) {
         DisplayMemoText->AddText(NumberedLine(Id, Number));
-        Sleep(1);
-        if (++Number > 1000) Terminate();
+        Sleep(LinePauseMs);
+        if (++Number > LastNumber) Terminate();
     }
 }

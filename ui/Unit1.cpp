@@ -6,6 +6,13 @@
 
 extern const char Unit1_dfm[];  // the form resource, compiled in
 
+namespace {
+
+constexpr int WorkersPerClick = 10;
+constexpr int DisplayIntervalMs = 100;  // how often the display thread delivers a batch
+
+}  // namespace
+
 using Form1Class = TFormClass<TForm1>;
 
 const Form1Class TForm1::FormClass{
@@ -38,11 +45,11 @@ void TForm1::OutputText(AnsiString &text) {
 }
 
 void TForm1::Button1Click(TObject *) {
-    for (int i = 0; i < 10; i++) new CCrazy(i, false);
+    for (int i = 0; i < WorkersPerClick; i++) new CCrazy(i, false);
 }
 
 void TForm1::Button2Click(TObject *) {
-    DisplayMemoText->SetOutput(TTextOutEvent::Bind<&TForm1::OutputText>(this), 100);
+    DisplayMemoText->SetOutput(TTextOutEvent::Bind<&TForm1::OutputText>(this), DisplayIntervalMs);
     DisplayMemoText->Resume();
-    for (int i = 0; i < 10; i++) new CTest(i, false);
+    for (int i = 0; i < WorkersPerClick; i++) new CTest(i, false);
 }
