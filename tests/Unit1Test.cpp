@@ -1,3 +1,4 @@
+#include "FaultInjection.h"
 #include "TThread.h"
 #include "app/ProgramObjects.h"
 #include "support/ProgramFixture.h"
@@ -6,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,11 +142,23 @@ TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
     EXPECT_EQ(LogBytes(), "");
 }
 
-TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
+TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatchesAnIntervalApart) {
+    // Each batch is one append to the log; its moments show the display thread's period.
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;  // guards appends
+    std::vector<Clock::time_point> appends;
+    FaultInjection::Arm(
+        FaultInjection::Point::FileAppend,
+        [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            appends.push_back(Clock::now());
+        },
+        1 << 30);
     const long handoffsBefore = TThread::SynchronizeCalls();
     Form1->Button2->Click();
     ServeUntilLines(1 + 10 * 1001);
     TThread::TerminateAndWaitForAll();
+    FaultInjection::DisarmAll();
 
     const std::vector<std::string> shown = ShownLines();
     EXPECT_EQ(CheckWorkerLines(shown, 1), "");
@@ -150,6 +166,18 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatches) {
     // One hand-off to the window's thread a batch, one a display cycle at most: a path that handed
     // over each line would make 10,010; even a run slowed a hundredfold makes far fewer than 1001.
     EXPECT_LT(TThread::SynchronizeCalls() - handoffsBefore, 1001);
+    // The display thread sleeps 100 ms between two cycles, so batches are never closer than that;
+    // and a sleep never ends early by much, while the longest sleeps of a busy machine make only
+    // some gaps longer, so the closest two are less than two intervals apart. (A Windows sleep may
+    // end a timer tick early.)
+    ASSERT_GE(appends.size(), 3u) << "one click's ten workers take a second, some ten intervals";
+    double closest = 1e9;
+    for (std::size_t i = 1; i < appends.size(); ++i) {
+        const double gap = std::chrono::duration<double, std::milli>(appends[i] - appends[i - 1]).count();
+        ASSERT_GE(gap, 100 - 16) << "batch " << i + 1 << " followed the one before after " << gap << " ms, within one interval";
+        closest = std::min(closest, gap);
+    }
+    EXPECT_LT(closest, 2 * 100) << "no two batches of " << appends.size() << " came within two intervals of each other";
 }
 
 TEST_F(MainForm, ARunWithNoClickLeavesTheLogEmpty) {
