@@ -44,12 +44,12 @@ struct Tally {
 // see the derived fields unset.
 class SlowlyBuilt : public TThread {
 public:
-    SlowlyBuilt(Tally &tally, int id, bool createSuspended) : TThread(createSuspended), tally_(tally) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-        while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
-        Id = id;
-        Built = true;
-        FreeOnTerminate = true;
+    SlowlyBuilt(Tally &tally, int id, bool createSuspended) : TThread(createSuspended), tally_(tally) { Build(id); }
+    // Resumed first thing in its own constructor, as a thread class may do.
+    struct ResumedFirst {};
+    SlowlyBuilt(Tally &tally, int id, ResumedFirst) : TThread(true), tally_(tally) {
+        Resume();
+        Build(id);
     }
     ~SlowlyBuilt() override { tally_.Count(tally_.destroyed); }
 
@@ -63,6 +63,14 @@ protected:
     }
 
 private:
+    void Build(int id) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        Id = id;
+        Built = true;
+        FreeOnTerminate = true;
+    }
+
     Tally &tally_;
 };
 
@@ -108,6 +116,20 @@ TEST_F(TThreadTest, ExecuteSeesTheFinishedObjectEvenInABurst) {
 
     tally.WaitForDestroyed(Threads);  // FreeOnTerminate frees every one of them
     EXPECT_EQ(tally.executed, Threads);
+    EXPECT_EQ(tally.sawUnbuilt, 0);
+}
+
+// A Resume that comes while the new-expression is still under way, from inside the constructor
+// or on the expression's own result, is kept until the object is whole: Execute never sees it
+// half built, and a thread that frees itself is never reached by its creator after it has gone.
+TEST_F(TThreadTest, AResumeBeforeTheObjectIsWholeStartsItOnceItIs) {
+    Tally tally;
+    constexpr int Threads = 100;
+    for (int i = 0; i < Threads; ++i) new SlowlyBuilt(tally, i, SlowlyBuilt::ResumedFirst{});
+    for (int i = 0; i < Threads; ++i) (new SlowlyBuilt(tally, i, true))->Resume();
+
+    tally.WaitForDestroyed(2 * Threads);
+    EXPECT_EQ(tally.executed, 2 * Threads);
     EXPECT_EQ(tally.sawUnbuilt, 0);
 }
 

@@ -44,6 +44,7 @@ struct TThread::State {
     Phase phase = Phase::Suspended;
     bool runExecute = false;
     bool built = false;          // the new-expression that made the object is complete
+    bool resumeWhenBuilt = false;  // a Resume came before that
     bool stopRequested = false;  // TerminateAndWaitForAll wants it ended, once built
     std::exception_ptr fatal;
     // The OS thread, held here while it runs. At its end the registry takes it and joins it:
@@ -159,7 +160,7 @@ void TThread::Built(bool run) {
     c.starter = nullptr;
     c.built = true;
     if (c.stopRequested) c.StartLocked(false);
-    else if (run) c.StartLocked(true);
+    else if (run || c.resumeWhenBuilt) c.StartLocked(true);
 }
 
 void TThread::StopSoon() {
@@ -171,7 +172,14 @@ void TThread::StopSoon() {
     if (c.built) c.StartLocked(false);
 }
 
-void TThread::Resume() { Start(true); }
+void TThread::Resume() {
+    State &c = *state_;
+    std::lock_guard<TMonitor> guard(c.monitor);
+    // From a constructor, or on the new-expression's own result: Execute would run on an object
+    // still being built, and one that frees itself could be gone before Built reaches it.
+    if (!c.built) c.resumeWhenBuilt = true;
+    else c.StartLocked(true);
+}
 
 void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_release); }
 

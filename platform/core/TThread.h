@@ -46,7 +46,9 @@ public:
     TThread(const TThread &) = delete;
     TThread &operator=(const TThread &) = delete;
 
-    void Resume();     // starts a suspended thread; no effect on one that was started before
+    // Starts a suspended thread; no effect on one that was started before. Called before the
+    // new-expression that makes the thread is complete, it starts the thread once it is.
+    void Resume();
     void Terminate();  // sets Terminated; Execute ends at its next test of it
     void WaitFor();    // returns once Execute has returned; raises Exception for a never-started thread
 
