@@ -38,6 +38,8 @@ struct BatchCase {
     std::string batch;
 };
 
+void PrintTo(const BatchCase &c, std::ostream *out) { *out << c.name; }
+
 class TextQueueBatch : public ::testing::TestWithParam<BatchCase> {};
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,14 @@ protected:
 };
 
 void Raise() { throw Exception("injected fault"); }
+
+// A point of the display thread's cycle, with the name of its case.
+struct CyclePoint {
+    const char *name;
+    FaultInjection::Point point;
+};
+
+void PrintTo(const CyclePoint &c, std::ostream *out) { *out << c.name; }
 
 // A process started with this set cannot make the display thread when the program's objects are
 // made: the fault is armed before them (a lower init_priority runs first), with the kind it names.
@@ -97,10 +106,10 @@ TEST_F(Faults, AWorkerWhosePushRaisesEndsAloneAndTheLockIsFree) {
 // Out of memory in a cycle of the display thread, while it takes the queued lines or while its
 // sink has them, the thread goes on: the lines it could not take stay queued, and every line of
 // the click reaches the log (a batch the sink had is in the log, the text box may lack it).
-class DisplayOutOfMemory : public Faults, public ::testing::WithParamInterface<FaultInjection::Point> {};
+class DisplayOutOfMemory : public Faults, public ::testing::WithParamInterface<CyclePoint> {};
 
 TEST_P(DisplayOutOfMemory, TheCycleIsTriedAgainAndEveryLineIsLogged) {
-    FaultInjection::Arm(GetParam(), [] { throw std::bad_alloc(); }, 3);
+    FaultInjection::Arm(GetParam().point, [] { throw std::bad_alloc(); }, 3);
     Form1->Button2->Click();
     // Counted whole: the display thread may be writing a batch as the log is read.
     ServeUntil([&] {
@@ -111,24 +120,23 @@ TEST_P(DisplayOutOfMemory, TheCycleIsTriedAgainAndEveryLineIsLogged) {
 
     EXPECT_EQ(DisplayMemoText->FatalException(), nullptr);
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1), "");
-    if (GetParam() == FaultInjection::Point::ListText) {
+    if (GetParam().point == FaultInjection::Point::ListText) {
         EXPECT_EQ(ShownLines(), LogLines());
     }
     EXPECT_TRUE(raised.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DisplayOutOfMemory,
-                         ::testing::Values(FaultInjection::Point::MemoAdd, FaultInjection::Point::ListText),
-                         [](const auto &c) {
-                             return std::string(c.param == FaultInjection::Point::MemoAdd ? "InTheSink" : "InTheTake");
-                         });
+                         ::testing::Values(CyclePoint{"InTheSink", FaultInjection::Point::MemoAdd},
+                                           CyclePoint{"InTheTake", FaultInjection::Point::ListText}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // The display thread ends when its sink, or its take from the queue, raises. The program then
 // drops what "Smart Text Out" queues; "Crazy Text Out" goes on working.
-class DisplayFault : public Faults, public ::testing::WithParamInterface<FaultInjection::Point> {};
+class DisplayFault : public Faults, public ::testing::WithParamInterface<CyclePoint> {};
 
 TEST_P(DisplayFault, EndsTheDisplayThreadAndLaterClicksAreSafe) {
-    FaultInjection::Arm(GetParam(), Raise);
+    FaultInjection::Arm(GetParam().point, Raise);
     Form1->Button2->Click();
     ServeUntil([] { return DisplayMemoText->FatalException() != nullptr; });
     const std::size_t shownBefore = ShownLines().size();
@@ -147,8 +155,6 @@ TEST_P(DisplayFault, EndsTheDisplayThreadAndLaterClicksAreSafe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DisplayFault,
-                         ::testing::Values(FaultInjection::Point::MemoAdd, FaultInjection::Point::ListText),
-                         [](const auto &c) {
-                             return std::string(c.param == FaultInjection::Point::MemoAdd ? "SinkRaises"
-                                                                                          : "TakeRaises");
-                         });
+                         ::testing::Values(CyclePoint{"SinkRaises", FaultInjection::Point::MemoAdd},
+                                           CyclePoint{"TakeRaises", FaultInjection::Point::ListText}),
+                         [](const auto &c) { return std::string(c.param.name); });

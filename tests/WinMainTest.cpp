@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Case {
     void (*raise)();
     const char *shown;
 };
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
 class Guard : public ::testing::TestWithParam<Case> {};
 

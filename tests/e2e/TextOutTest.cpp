@@ -521,16 +521,28 @@ TEST_P(ThreadLimitAtStart, EndsWithOneLineOrGivesAWindowThatCloses) {
 INSTANTIATE_TEST_SUITE_P(Limits, ThreadLimitAtStart, ::testing::Range(1, 8),
                          [](const auto &c) { return "Threads" + std::to_string(c.param); });
 
+namespace {
+
+// How the X connection is lost.
+struct Loss {
+    const char *name;
+    bool serverKilled;  // else another client cuts it
+};
+
+void PrintTo(const Loss &c, std::ostream *out) { *out << c.name; }
+
+}  // namespace
+
 // The X connection lost mid-run, the server gone or the connection cut by another client: the
 // program says so in one line and ends with 1, and the log holds only whole lines, each worker's
 // in order.
-class ConnectionLost : public TextOut, public ::testing::WithParamInterface<bool> {};
+class ConnectionLost : public TextOut, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(ConnectionLost, EndsWithOneAndTheLogWhole) {
     Start("exec \"$1\" 2>stderr");
     ClickSmart();
     WaitForWorkersToStart();
-    if (GetParam()) x.Kill();
+    if (GetParam().serverKilled) x.Kill();
     else x.KillClient(window);
     EXPECT_EQ(program->WaitForExit(Patience), std::optional<int>(1));
     const std::string told = ReadFile(dir.File("stderr"));
@@ -538,8 +550,8 @@ TEST_P(ConnectionLost, EndsWithOneAndTheLogWhole) {
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1, {.complete = false}), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(X, ConnectionLost, ::testing::Bool(),
-                         [](const auto &c) { return std::string(c.param ? "ServerKilled" : "ClientKilled"); });
+INSTANTIATE_TEST_SUITE_P(X, ConnectionLost, ::testing::Values(Loss{"ClientKilled", false}, Loss{"ServerKilled", true}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
 TEST_F(TextOut, CrazyTextOutFillsTheTextBoxWithEveryWorkersLinesInOrder) {
@@ -721,6 +733,11 @@ struct Moment {
     int smartClicks;
 };
 
+// A moment and a way to close, by their places in CloseAt::Moments() and in Ways.
+struct CloseCase {
+    std::size_t moment, way;
+};
+
 }  // namespace
 
 struct Way {
@@ -733,10 +750,26 @@ const Way Ways[] = {{"Window", TextOut::Ending::Window},
                     {"SIGINT", TextOut::Ending::Sigint},
                     {"SIGHUP", TextOut::Ending::Sighup}};
 
-class CloseAt : public TextOut, public ::testing::WithParamInterface<std::tuple<int, int>> {
+class CloseAt : public TextOut, public ::testing::WithParamInterface<CloseCase> {
 public:
     static const std::vector<Moment> &Moments();
 };
+
+namespace {
+
+std::string NameOf(const CloseCase &c) { return std::string(CloseAt::Moments()[c.moment].name) + "_" + Ways[c.way].name; }
+
+void PrintTo(const CloseCase &c, std::ostream *out) { *out << NameOf(c); }
+
+// Every moment, every way.
+std::vector<CloseCase> CloseCases() {
+    std::vector<CloseCase> cases;
+    for (std::size_t moment = 0; moment < CloseAt::Moments().size(); ++moment)
+        for (std::size_t way = 0; way < std::size(Ways); ++way) cases.push_back({moment, way});
+    return cases;
+}
+
+}  // namespace
 
 const std::vector<Moment> &CloseAt::Moments() {
     static const std::vector<Moment> moments = {
@@ -757,20 +790,16 @@ const std::vector<Moment> &CloseAt::Moments() {
 }
 
 TEST_P(CloseAt, TheProgramExitsWithZeroAndTheLogHoldsOnlyWholeLines) {
-    const Moment &moment = Moments()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const Moment &moment = Moments()[GetParam().moment];
     Start();
     moment.before(*this);
 
-    EXPECT_EQ(Close(Ways[std::get<1>(GetParam())].ending), std::optional<int>(0));
+    EXPECT_EQ(Close(Ways[GetParam().way].ending), std::optional<int>(0));
     EXPECT_EQ(CheckWorkerLines(LogLines(), std::max(moment.smartClicks, 1), {.complete = false}), "");
 }
 
-// Every moment, every way. For many rounds of them: ctest --repeat until-fail:N -R CloseAt.
-INSTANTIATE_TEST_SUITE_P(Moments, CloseAt, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5)),
-                         [](const auto &c) {
-                             return std::string(CloseAt::Moments()[static_cast<std::size_t>(std::get<0>(c.param))].name) +
-                                    "_" + Ways[std::get<1>(c.param)].name;
-                         });
+// For many rounds of them: ctest --repeat until-fail:N -R CloseAt.
+INSTANTIATE_TEST_SUITE_P(Moments, CloseAt, ::testing::ValuesIn(CloseCases()), [](const auto &c) { return NameOf(c.param); });
 
 namespace {
 
