@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <numeric>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -125,15 +124,23 @@ public:
 
     // Waits until the log holds every line of each worker that started, when clicks may have been
     // refused; returns how many lines that is, and in `started` how many of each number started.
+    // A line that is wrong ends the wait at once, and is what the case first says.
     std::size_t WaitForTheStartedWorkersLines(std::array<int, 10> &started) {
         std::size_t lines = 0;
-        EXPECT_TRUE(Eventually([&] {
+        std::string wrongInTheLog;
+        const bool all = Eventually([&] {
             std::vector<std::string> inLog;
             SplitCrLfLines(ReadFile(log), inLog);  // up to a batch being written
             started = StartedWorkers(inLog);
             lines = inLog.size();
-            return lines == 1001u * static_cast<std::size_t>(std::accumulate(started.begin(), started.end(), 0));
-        })) << "the lines of the workers started are not all in the log";
+            wrongInTheLog = CheckWorkerLines(inLog, started, {.complete = false});
+            return !wrongInTheLog.empty() ||
+                   lines == 1001u * static_cast<std::size_t>(std::accumulate(started.begin(), started.end(), 0));
+        });
+        EXPECT_EQ(wrongInTheLog, "");
+        if (wrongInTheLog.empty()) {
+            EXPECT_TRUE(all) << "the lines of the workers started are not all in the log";
+        }
         return lines;
     }
 
@@ -422,12 +429,13 @@ TEST_F(TextOut, ClicksBeyondALimitOnThreadsShowABoxAndTheWindowAnswersOn) {
     EXPECT_EQ(Close(), std::optional<int>(0));
     const std::vector<std::string> lines = LogLines();
     const std::array<int, 10> started = StartedWorkers(lines);
-    for (std::size_t id = 0; id < started.size(); ++id)
-        EXPECT_EQ(started[id], startedBefore[id] + 1) << "worker " << id << " of the last click";
-    // Each click starts its workers by number and stops at the first that cannot be made.
-    EXPECT_TRUE(std::is_sorted(started.rbegin(), started.rend())) << ::testing::PrintToString(started);
     // Every worker that started wrote all its counts, in order.
     EXPECT_EQ(CheckWorkerLines(lines, started), "");
+    std::array<int, 10> startedWithTheLastClick = startedBefore;
+    for (int &workers : startedWithTheLastClick) ++workers;
+    EXPECT_EQ(started, startedWithTheLastClick) << "the last click did not start each of its ten workers";
+    // Each click starts its workers by number and stops at the first that cannot be made.
+    EXPECT_TRUE(std::is_sorted(started.rbegin(), started.rend())) << ::testing::PrintToString(started);
 }
 
 namespace {
@@ -662,9 +670,8 @@ const LogAttack LogAttacks[] = {
          const std::vector<std::string> lines = t.LogLines();
          EXPECT_LT(t.logged, 10010u) << "the disk never filled up";
          ASSERT_EQ(lines.size(), t.logged + 10010);
-         const std::regex workerLine(R"(\[#\d\] The Thread has number \d+)");
-         for (std::size_t n = 0; n < t.logged; ++n) EXPECT_TRUE(std::regex_match(lines[n], workerLine)) << lines[n];
-         EXPECT_EQ(CheckWorkerLines({lines.begin() + static_cast<long>(t.logged), lines.end()}, 1), "");
+         EXPECT_EQ(CheckWorkerLineForms({lines.begin(), lines.begin() + static_cast<long>(t.logged)}), "");
+         EXPECT_EQ(CheckWorkerLines(lines, 1, {.skip = t.logged}), "");
          const std::string lost = "\n" + std::to_string(10010 - t.logged) + " lines (";
          EXPECT_NE(ReadFile(t.dir.File("stderr.txt")).find(lost), std::string::npos) << "not counted: " << lost;
      }},

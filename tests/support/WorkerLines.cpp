@@ -19,6 +19,33 @@ std::string SplitCrLfLines(const std::string &text, std::vector<std::string> &li
     return "";
 }
 
+namespace {
+
+constexpr int Workers = 10;
+constexpr int Counts = 1001;
+
+// Whether `line` is a whole worker line; its worker number and count in `id` and `number`.
+bool ParseWorkerLine(const std::string &line, int &id, int &number) {
+    int used = 0;
+    return std::sscanf(line.c_str(), "[#%d] The Thread has number %d%n", &id, &number, &used) == 2 &&
+           used == static_cast<int>(line.size()) && id >= 0 && id < Workers && number >= 0 && number < Counts &&
+           line == "[#" + std::to_string(id) + "] The Thread has number " + std::to_string(number);
+}
+
+std::string NotAWorkerLine(std::size_t i, const std::string &line) {
+    return "line " + std::to_string(i + 1) + " is not a worker line: '" + line + "'";
+}
+
+}  // namespace
+
+std::string CheckWorkerLineForms(const std::vector<std::string> &lines, WorkerLinesScope scope) {
+    for (std::size_t i = scope.skip; i < lines.size(); ++i) {
+        int id = -1, number = -1;
+        if (!ParseWorkerLine(lines[i], id, number)) return NotAWorkerLine(i, lines[i]);
+    }
+    return "";
+}
+
 std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, WorkerLinesScope scope) {
     std::array<int, 10> runs;
     runs.fill(clicks);
@@ -27,19 +54,14 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, 
 
 std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs,
                              WorkerLinesScope scope) {
-    constexpr int Workers = 10;
-    constexpr int Counts = 1001;
     std::array<std::vector<int>, Workers> seen;  // per worker: how often each count has appeared
     for (auto &counts : seen) counts.assign(Counts, 0);
 
     for (std::size_t i = scope.skip; i < lines.size(); ++i) {
         const std::string &line = lines[i];
         const std::string where = "line " + std::to_string(i + 1);
-        int id = -1, number = -1, used = 0;
-        if (std::sscanf(line.c_str(), "[#%d] The Thread has number %d%n", &id, &number, &used) != 2 ||
-            used != static_cast<int>(line.size()) || id < 0 || id >= Workers || number < 0 || number >= Counts ||
-            line != "[#" + std::to_string(id) + "] The Thread has number " + std::to_string(number))
-            return where + " is not a worker line: '" + line + "'";
+        int id = -1, number = -1;
+        if (!ParseWorkerLine(line, id, number)) return NotAWorkerLine(i, line);
         std::vector<int> &counts = seen[static_cast<std::size_t>(id)];
         if (number > 0 && counts[static_cast<std::size_t>(number)] >= counts[static_cast<std::size_t>(number - 1)])
             return where + " is out of order: '" + line + "'";

@@ -27,6 +27,10 @@ std::string CheckWorkerLines(const std::vector<std::string> &lines, int clicks, 
 std::string CheckWorkerLines(const std::vector<std::string> &lines, const std::array<int, 10> &runs,
                              WorkerLinesScope scope = {});
 
+// Checks only that every line from `scope.skip` on is a whole worker line, for lines of which any
+// may be missing (batches a full disk lost). Returns an error text, or "" when all are.
+std::string CheckWorkerLineForms(const std::vector<std::string> &lines, WorkerLinesScope scope = {});
+
 // How many workers of each number the lines from `scope.skip` on show started: those that wrote
 // their count 0.
 std::array<int, 10> StartedWorkers(const std::vector<std::string> &lines, WorkerLinesScope scope = {});
