@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -49,13 +50,19 @@ Xvfb::Xvfb(const std::string &screen) {
     close(fds[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
+    probed_ = std::filesystem::file_size(output_);
 }
 
 Xvfb::~Xvfb() {
     windowManager_.reset();
+    // Asked to end, the server removes its socket file; killed, it would leave it behind.
+    if (server_->Running()) {
+        kill(server_->Pid(), SIGTERM);
+        server_->WaitForExit(std::chrono::seconds(10));
+    }
     server_.reset();
     if (::testing::Test::HasFailure()) {
-        std::istringstream printed(ReadFile(output_));
+        std::istringstream printed(ReadFile(output_).substr(probed_));
         for (std::string line; std::getline(printed, line);) std::fprintf(stderr, "X server: %s\n", line.c_str());
     }
     std::filesystem::remove(output_);

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ public:
 
 private:
     std::string output_;  // the file the server and the window manager print to
+    // How much of it the server printed while it looked for a free display number: two lines for
+    // each one it found taken, which say nothing of the test.
+    std::uintmax_t probed_ = 0;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
