@@ -1,5 +1,9 @@
 #!/bin/sh
-# Runs a command in a fresh, empty working folder, removed afterwards.
+# Runs a command in a fresh, empty working folder, with a temporary folder of its own (TMPDIR), both
+# in one folder textout-test-PID-XXXXXX of the system's temporary folder, PID this launcher's. That
+# folder is removed afterwards, with every file system mounted in it: when the command ends, and
+# when this launcher is interrupted, terminated or hung up on. A launcher killed outright cannot
+# remove it: each start removes those folders whose launcher is gone.
 # With --log-is-a-folder first, "Log.txt" there is a folder, so the program cannot open its log.
 # With --read-only-folder first, nothing can be made in the folder, so neither can the log: for
 # root, whom permissions do not bind, it is a read-only file system of its own.
@@ -7,8 +11,31 @@
 # up: a tmpfs, where the user may mount one (root), and then TEXTOUT_SMALL_DISK=1 says so.
 # None of them is made while the tests are only listed (--gtest_list_tests), where the program's
 # complaint about its log would be a stray line in every test run.
-dir=$(mktemp -d "${TMPDIR:-/tmp}/textout-test-XXXXXX") || exit 1
-mounted=
+temp=${TMPDIR:-/tmp}
+
+# remove FOLDER: unmounts what is mounted in FOLDER, deepest first, and removes it.
+remove() {
+    for mounted in $(awk -v folder="$1" 'index($2, folder "/") == 1 { print $2 }' /proc/mounts | sort -r); do
+        umount -l "$mounted" 2>/dev/null
+    done
+    rm -rf --one-file-system "$1" 2>/dev/null
+}
+
+for stale in "$temp"/textout-test-[0-9]*-*; do
+    owner=${stale#"$temp/textout-test-"}
+    owner=${owner%%-*}
+    case $owner in *[!0-9]*) continue ;; esac
+    [ -d "$stale" ] && [ ! -d "/proc/$owner" ] && remove "$stale"
+done
+
+base=$(mktemp -d "$temp/textout-test-$$-XXXXXX") || exit 1
+trap 'cd / && remove "$base"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+dir=$base/work
+mkdir "$dir" "$base/tmp" || exit 1
+export TMPDIR="$base/tmp"
 option=
 case $1 in --*) option=$1; shift ;; esac
 case " $* " in *" --gtest_list_tests "*) option= ;; esac
@@ -16,17 +43,12 @@ case $option in
 --log-is-a-folder)
     mkdir "$dir/Log.txt" ;;
 --read-only-folder)
-    if mount -t tmpfs -o ro,mode=0555 textout-test "$dir" 2>/dev/null; then mounted=yes; else chmod 555 "$dir"; fi ;;
+    mount -t tmpfs -o ro,mode=0555 textout-test "$dir" 2>/dev/null || chmod 555 "$dir" ;;
 --small-disk)
     if mount -t tmpfs -o size=256k,mode=0700 textout-test "$dir" 2>/dev/null; then
-        mounted=yes
         export TEXTOUT_SMALL_DISK=1
     fi ;;
 esac
 cd "$dir" || exit 1
 "$@"
-status=$?
-cd /
-[ -z "$mounted" ] || umount "$dir"
-rm -rf "$dir"
-exit $status
+exit
