@@ -8,7 +8,7 @@
 
 namespace {
 
-const CommandLine Program("textout", "1.2.3", "Shows text.");
+const CommandLine Program("textout", "1.2.3", "Shows text.", "Writes notes.txt.");
 
 struct Case {
     std::vector<std::string> arguments;
@@ -18,24 +18,36 @@ struct Case {
 
 }  // namespace
 
-// Each argument list is answered, or not, on every backend alike; the first request for help or
-// the version wins over what follows it, and a mistake names the argument.
+// Each argument list is answered, or not, as the backend's users expect; the first request for
+// help or the version wins over what follows it. On Linux a mistake is told and names the
+// argument; on Windows every other argument is ignored, wherever it stands.
 TEST(CommandLine, AnswersHelpVersionAndMistakesAndLetsTheRestStart) {
     const std::vector<Case> cases{
         {{}, std::nullopt, ""},
-        {{"--help"}, 0, "Usage: textout [OPTION]...\nShows text.\n"},
-        {{"-h"}, 0, "Usage: textout"},
+        {{"--help"}, 0, "Usage: textout [OPTION]...\nShows text.\nWrites notes.txt.\n\n"},
         {{"--version"}, 0, "textout 1.2.3\n"},
         {{"--version", "--no-such"}, 0, "textout 1.2.3\n"},
+#ifdef _WIN32
+        {{"/?"}, 0, "Usage: textout"},
+        // What Explorer hands over for files dropped on the program, and a shortcut's arguments.
+        {{"C:\\Users\\me\\My notes.txt"}, std::nullopt, ""},
+        {{"C:\\a.txt", "C:\\b.txt"}, std::nullopt, ""},
+        {{"-platform", "xcb"}, std::nullopt, ""},
+        {{"--no-such"}, std::nullopt, ""},
+        {{""}, std::nullopt, ""},
+        // Only these exact spellings ask.
+        {{"-h"}, std::nullopt, ""},
+        {{"--HELP"}, std::nullopt, ""},
+        {{"/h"}, std::nullopt, ""},
+        {{"C:\\a.txt", "--help"}, 0, "Usage: textout"},
+        {{"C:\\a.txt", "--version"}, 0, "textout 1.2.3\n"},
+#else
+        {{"-h"}, 0, "Usage: textout"},
         {{"--no-such", "--help"}, 2, "textout: unknown option '--no-such' (textout --help lists the options)\n"},
         {{"-v"}, 2, "textout: unknown option '-v'"},
         {{"-"}, 2, "textout: unexpected argument '-'"},
         {{"notes.txt"}, 2, "textout: unexpected argument 'notes.txt'"},
         {{""}, 2, "textout: unexpected argument ''"},
-#ifdef _WIN32
-        {{"/?"}, 0, "Usage: textout"},
-        {{"-platform", "xcb"}, 2, "textout: unknown option '-platform'"},
-#else
         {{"/?"}, 2, "textout: unexpected argument '/?'"},
         // The toolkit's own, with one dash or two, a value as the next argument or joined on.
         {{"-platform", "offscreen", "--display", ":1", "-style=fusion", "-reverse"}, std::nullopt, ""},
@@ -57,10 +69,18 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAndLetsTheRestStart) {
     }
 }
 
-// The help names each option at the start of a line of its own, its text in one column.
+// The help names each option at the start of a line of its own, its text in one column, and says
+// what becomes of other arguments where they are not mistakes.
 TEST(CommandLine, HelpListsTheOptionsInAColumn) {
     const std::string help = Program.Help();
+#ifdef _WIN32
+    EXPECT_NE(help.find("\n  --help, /?                  show this help and exit\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\nAny other argument is ignored: the program starts as it does without.\n"), std::string::npos)
+        << help;
+#else
     EXPECT_NE(help.find("\n  -h, --help                  show this help and exit\n"), std::string::npos) << help;
+    EXPECT_EQ(help.find("ignored"), std::string::npos) << help;
+#endif
     EXPECT_NE(help.find("\n  --version                   show the version and exit\n"), std::string::npos) << help;
     EXPECT_EQ(help.back(), '\n');
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 // What the process answers itself before anything of the program is made, the log included: a
-// request for help or for the version, and a mistake in the arguments. Every other argument is
-// one of the toolkit's own options, left to the toolkit.
+// request for help or for the version, and, where the platform's users expect it, a mistake in the
+// arguments. Every other argument is left to the toolkit, or, where there is no toolkit to take
+// it, ignored.
 class CommandLine {
 public:
     struct Answer {
@@ -14,8 +15,9 @@ public:
         int exitCode;      // 0 for help and version, 2 for a mistake
     };
 
-    // The program as the answers name it, handed over by the build.
-    CommandLine(std::string program, std::string version, std::string summary);
+    // The program as the answers name it, handed over by the build; `files` says in the help what
+    // the program does to files.
+    CommandLine(std::string program, std::string version, std::string summary, std::string files);
 
     // `arguments` without the program's name: an answer, or nothing when the program is to start.
     std::optional<Answer> Read(const std::vector<std::string> &arguments) const;
@@ -35,10 +37,12 @@ private:
         const char *help;     // null for the options the help leaves out
         bool joined = false;  // also taken as "-name=value"
     };
-    // The backend's halves: the toolkit's options, which it takes with one dash or two, and what
-    // asks for help besides -h and --help.
+    // The backend's halves: the toolkit's options, which it takes with one dash or two; the
+    // arguments that ask for help, as the help names them; and whether an argument that is none
+    // of these is a mistake, or is ignored and the program starts.
     static const std::vector<ToolkitOption> &ToolkitOptions();
-    static const std::vector<std::string> &OtherHelpOptions();
+    static const std::vector<std::string> &HelpOptions();
+    static bool OthersAreMistakes();
 
-    std::string program_, version_, summary_;
+    std::string program_, version_, summary_, files_;
 };

@@ -252,7 +252,11 @@ TEST(TextOutCommandLine, AnswersBeforeTouchingTheWindowSystemOrTheLog) {
         const char *stderrText;   // all of standard error
     };
     const Case cases[] = {
-        {"--help", 0, "Usage: textout [OPTION]...\n", ""},
+        {"--help", 0,
+         "Usage: textout [OPTION]...\n"
+         "Shows two ways of getting text from many worker threads into one text box.\n"
+         "Creates Log.txt, or empties it, in the folder it is started in.\n\n",
+         ""},
         {"-h", 0, "Usage: textout [OPTION]...\n", ""},
         {"--version", 0, "textout 1.0.0\n", ""},
         {"--no-such", 2, "", "textout: unknown option '--no-such' (textout --help lists the options)\n"},

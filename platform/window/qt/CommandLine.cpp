@@ -33,10 +33,13 @@ const std::vector<CommandLine::ToolkitOption> &CommandLine::ToolkitOptions() {
     return options;
 }
 
-const std::vector<std::string> &CommandLine::OtherHelpOptions() {
-    static const std::vector<std::string> none;
-    return none;
+const std::vector<std::string> &CommandLine::HelpOptions() {
+    static const std::vector<std::string> help{"-h", "--help"};
+    return help;
 }
+
+// As the commands of a shell answer an option they do not know.
+bool CommandLine::OthersAreMistakes() { return true; }
 
 // Help and version on stdout, a mistake on stderr. Help that could not be written (a full disk)
 // is a failure.

@@ -10,14 +10,17 @@ const std::vector<CommandLine::ToolkitOption> &CommandLine::ToolkitOptions() {
     return none;
 }
 
-const std::vector<std::string> &CommandLine::OtherHelpOptions() {
-    static const std::vector<std::string> help{"/?"};
+const std::vector<std::string> &CommandLine::HelpOptions() {
+    static const std::vector<std::string> help{"--help", "/?"};
     return help;
 }
 
-// A program without a console tells it in a box, its error icon for a mistake.
+// Explorer hands a program the paths of the files dropped on it, and a shortcut its arguments: a
+// window program started so starts as it does without them.
+bool CommandLine::OthersAreMistakes() { return false; }
+
+// A program without a console tells it in a box; here no argument is a mistake.
 void CommandLine::AnswerAndExit(const Answer &answer) const {
-    const UINT icon = answer.exitCode == 0 ? MB_ICONINFORMATION : MB_ICONERROR;
-    MessageBoxA(nullptr, answer.text.c_str(), program_.c_str(), MB_OK | icon | MB_SETFOREGROUND);
+    MessageBoxA(nullptr, answer.text.c_str(), program_.c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
     std::exit(answer.exitCode);
 }
