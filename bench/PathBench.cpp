@@ -6,6 +6,7 @@
 #include "app/ProgramObjects.h"
 #include "ui/Unit1.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -24,6 +25,36 @@ constexpr Path Paths[] = {
     {"crazy", 1, &TForm1::Button1},
     {"smart10", 10, &TForm1::Button2},
     {"crazy10", 10, &TForm1::Button1},
+};
+
+// What a hand-off alone costs, one click and ten: the direct path's workers, each handing every
+// line to the window's thread and waiting there for it, then sleeping 1 ms, with a call that only
+// counts in place of the text box's addition.
+struct Limit {
+    const char *name;
+    int clicks;
+};
+constexpr Limit Limits[] = {
+    {"limit", 1},
+    {"limit10", 10},
+};
+
+std::atomic<int> HandedOff{0};  // the limit's calls run so far on the window's thread
+
+class HandOffWorker : public TThread {
+public:
+    explicit HandOffWorker(int lines) : TThread(false), lines_(lines) { FreeOnTerminate = true; }
+
+protected:
+    void Execute() override {
+        for (int n = 0; n < lines_ && !Terminated; ++n) {
+            Synchronize([] { HandedOff.fetch_add(1, std::memory_order_relaxed); });
+            Sleep(1);
+        }
+    }
+
+private:
+    int lines_;
 };
 
 constexpr double IdleMs = 1000;
@@ -70,22 +101,30 @@ int PathBench::Main(int argc, char **argv) {
     Application->ProcessMessages();
     FindTextBox();
 
+    const Path *path = nullptr;
+    for (const Path &p : Paths)
+        if (scenario == p.name) path = &p;
+    const Limit *limit = nullptr;
+    for (const Limit &l : Limits)
+        if (scenario == l.name) limit = &l;
+
     bool known = true;
     if (scenario == "idle") Run("idle", RunRecord::For(IdleMs), [] {}, timeline);
-    else {
-        const Path *path = nullptr;
-        for (const Path &p : Paths)
-            if (scenario == p.name) path = &p;
-        if (path) {
-            TButton *button = Form1->*(path->button);
-            Run(path->name, RunRecord::UntilShown(path->clicks * Workers * LinesPerWorker),
-                [button, path] {
-                    for (int i = 0; i < path->clicks; ++i) button->Click();
-                },
-                timeline);
-        } else known = RunOwn(scenario, timeline);
-    }
-    if (!known) std::fprintf(stderr, "usage: %s floor|idle|smart|crazy|smart10|crazy10%s [timeline.csv]\n", argv[0],
+    else if (path) {
+        TButton *button = Form1->*(path->button);
+        Run(path->name, RunRecord::UntilShown(path->clicks * Workers * LinesPerWorker),
+            [button, path] {
+                for (int i = 0; i < path->clicks; ++i) button->Click();
+            },
+            timeline);
+    } else if (limit) {
+        Run(limit->name, RunRecord::UntilCounted(HandedOff, limit->clicks * Workers * LinesPerWorker),
+            [limit] {
+                for (int i = 0; i < limit->clicks * Workers; ++i) new HandOffWorker(LinesPerWorker);
+            },
+            timeline);
+    } else known = RunOwn(scenario, timeline);
+    if (!known) std::fprintf(stderr, "usage: %s floor|idle|smart|crazy|smart10|crazy10|limit|limit10%s [timeline.csv]\n", argv[0],
                              OwnScenarios());
     TThread::TerminateAndWaitForAll();
     TApplication::Release();

@@ -7,10 +7,13 @@
 
 // One measurement of the program's two paths in this process with the real form:
 //
-//     textout_pathbench floor | idle | smart | crazy | smart10 | crazy10 | <the toolkit's own>  [timeline.csv]
+//     textout_pathbench floor | idle | smart | crazy | smart10 | crazy10 | limit | limit10 |
+//                       <the toolkit's own>  [timeline.csv]
 //
 // prints one line of key=value figures. "floor" is ten threads that only sleep 1 ms between lines;
-// "idle" is the probe alone for a second, what the probe itself costs. Each toolkit's bench
+// "idle" is the probe alone for a second, what the probe itself costs; "limit" and "limit10" are
+// the direct path's hand-off of each line to the window's thread without the text box (a call
+// that only counts), for one click and ten. Each toolkit's bench
 // supplies the probe that watches the window's thread, and its clocks of CPU and memory.
 class PathBench {
 public:

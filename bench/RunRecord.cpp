@@ -8,6 +8,8 @@ RunRecord RunRecord::UntilShown(int lines) { return RunRecord(lines, 0); }
 
 RunRecord RunRecord::For(double ms) { return RunRecord(-1, ms); }
 
+RunRecord RunRecord::UntilCounted(const std::atomic<int> &count, int calls) { return RunRecord(calls, 0, &count); }
+
 void RunRecord::Start() { start_ = std::chrono::steady_clock::now(); }
 
 double RunRecord::Now() const {
@@ -16,6 +18,7 @@ double RunRecord::Now() const {
 
 bool RunRecord::Tick(double now, double stallMs, int shown) {
     if (endMs_ >= 0) return true;
+    if (counted_) shown = counted_->load(std::memory_order_relaxed);
     samples_.push_back({now, shown, stallMs});
     worstStallMs_ = std::max(worstStallMs_, stallMs);
     if (lines_ >= 0 ? shown >= lines_ : now >= ms_) endMs_ = now;

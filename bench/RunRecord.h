@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     static RunRecord UntilShown(int lines);
     // A run that is over `ms` after its start, whatever is shown.
     static RunRecord For(double ms);
+    // A run that shows nothing: it is over once `count` reaches `calls`, and its ticks record
+    // `count` where the others record the lines shown. `count` outlives the record.
+    static RunRecord UntilCounted(const std::atomic<int> &count, int calls);
 
     void Start();  // the click: time zero
     double Now() const;  // ms since Start
@@ -35,7 +39,8 @@ public:
     void WriteTimeline(const char *path) const;
 
 private:
-    RunRecord(int lines, double ms) : lines_(lines), ms_(ms) {}
+    RunRecord(int lines, double ms, const std::atomic<int> *counted = nullptr)
+        : lines_(lines), ms_(ms), counted_(counted) {}
 
     struct Sample {
         double ms;
@@ -44,6 +49,7 @@ private:
     };
     int lines_;   // negative: the run is timed instead
     double ms_;
+    const std::atomic<int> *counted_;  // null: the ticks' lines shown count
     std::chrono::steady_clock::time_point start_{};
     std::vector<Sample> samples_;
     double worstStallMs_ = 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds in release mode and measures both paths and the peer, five runs each, on the toolkit's
-# offscreen platform and, with an X server of its own, on X11; then cross-builds the Windows
-# program and measures its paths under Wine, on the same X server with a prefix of the run's own.
-# Prints a Markdown table, writes bench/results/lines-over-time.png, and ends with one line of the
-# headline figures.
+# Builds in release mode and measures both paths, the peer and the limit, five runs each, on the
+# toolkit's offscreen platform and, with an X server of its own, on X11; then cross-builds the
+# Windows program and measures its paths and the limit under Wine, on the same X server with a
+# prefix of the run's own. The limit is the direct path's per-line synchronous hand-off to the
+# window's thread without the text box: what a hand-off alone costs. Prints a Markdown table,
+# writes bench/results/lines-over-time.png, and ends with one line of the headline figures.
 #
 # Each platform's paths run again on a busy machine, with a load of the bench's own: one busy
 # process a core, started before each round of those runs and stopped after it, the floor measured
@@ -36,7 +37,7 @@ scratch=$(mktemp -d)
 runs=${RUNS:-5}
 wine_runs=${WINE_RUNS:-$runs}
 wine_timeout=${WINE_TIMEOUT:-60}
-scenarios="floor idle smart crazy smart10 crazy10"
+scenarios="floor idle smart crazy smart10 crazy10 limit limit10"
 
 on_exit 'rm -rf "$raw" "$scratch"'
 # A private X server for the X11 figures and for Wine.
@@ -160,17 +161,19 @@ for p in $platforms; do
     floor=$(median "$p" floor floor_s)
     echo "| $p | floor (ten threads, 1001 x Sleep(1)) | $floor | 1.000 | | | | | |"
     case $p in
-        wine) paths="smart crazy smart10 crazy10" ;;
+        wine) paths="smart crazy smart10 crazy10 limit limit10" ;;
         xcb-busy) paths="crazy crazy10" ;;
         wine-busy) paths="crazy smart10" ;;
-        *) paths="smart crazy smart10 crazy10 peer" ;;
+        *) paths="smart crazy smart10 crazy10 peer limit limit10" ;;
     esac
     for s in $paths; do
+        label=$s
+        [[ $s == limit* ]] && label="$s (per-line hand-off, no text box)"
         wall=$(median "$p" $s wall_s)
         handoffs=$(median "$p" $s handoffs)
         [ $s = peer ] && handoffs=10010
         peak=$(awk -v k="$(median "$p" $s peak_kb)" 'BEGIN { if (k == "nan") print k; else printf "%.1f", k / 1024 }')
-        echo "| $p | $s | $wall | $(ratio "$wall" "$floor") | $handoffs | $(median "$p" $s gui_cpu_net_s) | $(median "$p" $s process_cpu_net_s) | $(median "$p" $s stall_ms) | $peak |"
+        echo "| $p | $label | $wall | $(ratio "$wall" "$floor") | $handoffs | $(median "$p" $s gui_cpu_net_s) | $(median "$p" $s process_cpu_net_s) | $(median "$p" $s stall_ms) | $peak |"
     done
 done
 echo
@@ -223,4 +226,4 @@ wine_floor=$(median wine floor floor_s)
 busy_floor=$(median $main-busy floor floor_s)
 wine_busy_floor=$(median wine-busy floor floor_s)
 wall() { ratio "$(median "$1" "$2" wall_s)" "$3"; }
-echo "bench: smart=$(wall $main smart "$floor") crazy=$(wall $main crazy "$floor") smart10=$(wall $main smart10 "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_net_s)" "$(median $main peer gui_cpu_net_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line) win_smart=$(wall wine smart "$wine_floor") win_crazy=$(wall wine crazy "$wine_floor") win_smart10=$(wall wine smart10 "$wine_floor") win_crazy10=$(wall wine crazy10 "$wine_floor") win_stall_smart_ms=$(median wine smart stall_ms) win_stall_crazy_ms=$(median wine crazy stall_ms) win_stall_smart10_ms=$(median wine smart10 stall_ms) win_crazy_cpu_s=$(median wine crazy process_cpu_net_s) busy_crazy=$(wall $main-busy crazy "$busy_floor") busy_crazy10=$(wall $main-busy crazy10 "$busy_floor") win_busy_crazy=$(wall wine-busy crazy "$wine_busy_floor") win_busy_smart10=$(wall wine-busy smart10 "$wine_busy_floor") win_box_floor_s=$(median wine boxfloor box_floor_s)"
+echo "bench: smart=$(wall $main smart "$floor") crazy=$(wall $main crazy "$floor") smart10=$(wall $main smart10 "$floor") limit=$(wall $main limit "$floor") limit10=$(wall $main limit10 "$floor") stall_smart_ms=$(median $main smart stall_ms) stall_crazy_ms=$(median $main crazy stall_ms) stall_smart10_ms=$(median $main smart10 stall_ms) peer_gui_cpu_ratio=$(ratio "$(median $main smart gui_cpu_net_s)" "$(median $main peer gui_cpu_net_s)") append_growth=$(ratio "$(field append_1m_ms)" "$(field append_0_ms)") bytes_per_line=$(field bytes_per_line) win_smart=$(wall wine smart "$wine_floor") win_crazy=$(wall wine crazy "$wine_floor") win_smart10=$(wall wine smart10 "$wine_floor") win_crazy10=$(wall wine crazy10 "$wine_floor") win_limit=$(wall wine limit "$wine_floor") win_limit10=$(wall wine limit10 "$wine_floor") win_stall_smart_ms=$(median wine smart stall_ms) win_stall_crazy_ms=$(median wine crazy stall_ms) win_stall_smart10_ms=$(median wine smart10 stall_ms) win_crazy_cpu_s=$(median wine crazy process_cpu_net_s) busy_crazy=$(wall $main-busy crazy "$busy_floor") busy_crazy10=$(wall $main-busy crazy10 "$busy_floor") win_busy_crazy=$(wall wine-busy crazy "$wine_busy_floor") win_busy_smart10=$(wall wine-busy smart10 "$wine_busy_floor") win_box_floor_s=$(median wine boxfloor box_floor_s)"
