@@ -6,11 +6,17 @@
 # window's thread without the text box: what a hand-off alone costs. Prints a Markdown table,
 # writes bench/results/lines-over-time.png, and ends with one line of the headline figures.
 #
-# Each platform's paths run again on a busy machine, with a load of the bench's own: one busy
-# process a core, started before each round of those runs and stopped after it, the floor measured
-# under the same load ("xcb-busy", "wine-busy"). Under Wine it also measures the bare text box:
-# the system's EDIT control, in a window like the program's, taking the lines of ten clicks in one
-# put (bench/BoxFloor.cpp), the floor that the control itself sets for smart10.
+# Some paths run again on a busy machine, with a load of the bench's own: one busy process a core,
+# started before each round of those runs and stopped after it, the floor measured under the same
+# load ("xcb-busy", "wine-busy"). To keep the bench short, as a busy round holds every core while
+# it lasts, only the paths a load has been seen to move run there: the direct path, whose every
+# line waits for the window's thread, and under Wine ten Smart clicks, whose pass sizing slow
+# passes once threw off. Ten Crazy clicks under Wine are left out too: busy, a run would take some
+# half a minute, near the cutoff. Under Wine it also measures the bare text box: the system's EDIT
+# control, in a window like the program's, taking the lines of ten clicks in one put
+# (bench/BoxFloor.cpp), what the control costs without the program around it.
+#
+# It also says how long it took and the load average it found at the start of each round.
 #
 # RUNS (5) runs each; WINE_RUNS (RUNS) under Wine, where a run taking longer than WINE_TIMEOUT
 # (60) seconds counts as nan and the scenario's later runs are skipped.
@@ -40,6 +46,8 @@ wine_timeout=${WINE_TIMEOUT:-60}
 scenarios="floor idle smart crazy smart10 crazy10 limit limit10"
 
 on_exit 'rm -rf "$raw" "$scratch"'
+# The machine's own load (one-minute average) at the start of each round, before any of the bench's.
+sample_load() { cut -d' ' -f1 /proc/loadavg >> "$scratch/load"; }
 # A private X server for the X11 figures and for Wine.
 start_xvfb
 
@@ -62,6 +70,7 @@ on_exit stop_load
 measure() {  # platform "scenario..." environment...
     local platform=$1 which=$2; shift 2
     for ((i = 0; i < runs; i++)); do
+        sample_load
         [[ $platform == *-busy ]] && start_load
         for scenario in $which; do
             timeline=/dev/null
@@ -93,6 +102,7 @@ timed_out=
     wine_measure() {  # platform "scenario..."
         local platform=$1 which=$2
         for ((i = 0; i < wine_runs; i++)); do
+            sample_load
             [[ $platform == *-busy ]] && start_load
             for scenario in $which; do
                 timeline=()
@@ -220,6 +230,9 @@ unset multiplot
 PLOT
     echo "Plot: $out/lines-over-time.png"
 fi
+
+load_range=$(sort -g "$scratch/load" | sed -n '1p;$p' | paste -sd' ')
+echo "The bench took $((SECONDS / 60)) min $((SECONDS % 60)) s; the machine's load average (one minute, at the start of each round, before the bench's own load) ran from ${load_range% *} to ${load_range#* } on $(nproc) cores."
 
 floor=$(median $main floor floor_s)
 wine_floor=$(median wine floor floor_s)
