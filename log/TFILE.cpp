@@ -1,6 +1,7 @@
 #include "TFILE.h"
 
 #include "FaultInjection.h"
+#include "StandardError.h"
 #include "TNotices.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ TFILE::TFILE(AnsiString path, const char *mode) : Path(FullPath(path)) {
 TFILE::~TFILE() {
     if (LostTexts == 0) return;
     const std::string lost = std::to_string(LostLines) + " lines (" + std::to_string(LostBytes) + " bytes)";
-    std::fprintf(stderr, "%s could not be written to %s\n", lost.c_str(), Path.c_str());
+    WriteStandardError(lost + " could not be written to " + Path.c_str() + "\n");
 }
 
 int TFILE::Printf(const char *format, ...) {
@@ -116,7 +117,7 @@ void TFILE::CountLost(const char *text, std::size_t length, std::size_t bytes) {
 void TFILE::ReportOnce(const char *what, const std::string &reason) {
     if (Told) return;
     Told = true;
-    std::fprintf(stderr, "%s %s: %s\n", what, Path.c_str(), reason.c_str());
+    WriteStandardError(std::string(what) + " " + Path.c_str() + ": " + reason + "\n");
     TNotices::Post(AnsiString(what) + " " + Path + ": " + AnsiString(reason) +
                    ".\n\nLines are still shown, but they are not kept in this file.");
 }

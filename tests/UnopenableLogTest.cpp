@@ -12,7 +12,8 @@
 #include <thread>
 
 // Run where "Log.txt" is a folder, or in a read-only folder, so the log could not be opened when
-// the program started.
+// the program started; the first also in a folder whose name holds é, Ω and an emoji, which the
+// box shows as the system names them.
 using UnopenableLog = ProgramFixture;
 
 TEST_F(UnopenableLog, TheProgramRunsAndShowsEveryLine) {

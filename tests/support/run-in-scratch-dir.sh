@@ -4,7 +4,9 @@
 # folder is removed afterwards, with every file system mounted in it: when the command ends, and
 # when this launcher is interrupted, terminated or hung up on. A launcher killed outright cannot
 # remove it: each start removes those folders whose launcher is gone.
-# With --log-is-a-folder first, "Log.txt" there is a folder, so the program cannot open its log.
+# With --name-of-many-scripts first, the working folder's name holds letters beyond ASCII and
+# Latin-1 (é, Ω) and an emoji; one of the options below may follow.
+# With --log-is-a-folder, "Log.txt" there is a folder, so the program cannot open its log.
 # With --read-only-folder first, nothing can be made in the folder, so neither can the log: for
 # root, whom permissions do not bind, it is a read-only file system of its own.
 # With --small-disk first, the folder is a file system of its own of 256 KB, which a test can fill
@@ -33,7 +35,9 @@ trap 'cd / && remove "$base"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-dir=$base/work
+work=work
+[ "$1" = --name-of-many-scripts ] && { work="café-Ω-🙂"; shift; }
+dir=$base/$work
 mkdir "$dir" "$base/tmp" || exit 1
 export TMPDIR="$base/tmp"
 option=

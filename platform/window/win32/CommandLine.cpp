@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-#include <cstdlib>
+#include "Peer.h"
 
-#include <windows.h>
+#include <cstdlib>
 
 // The Win32 backend takes no options of its own.
 const std::vector<CommandLine::ToolkitOption> &CommandLine::ToolkitOptions() {
@@ -21,6 +21,6 @@ bool CommandLine::OthersAreMistakes() { return false; }
 
 // A program without a console tells it in a box; here no argument is a mistake.
 void CommandLine::AnswerAndExit(const Answer &answer) const {
-    MessageBoxA(nullptr, answer.text.c_str(), program_.c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    ShowMessageBox(nullptr, program_, answer.text, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
     std::exit(answer.exitCode);
 }

@@ -65,3 +65,14 @@ const char *FormWindowClass();
 // Tab, Shift+Tab and Enter among the controls of the form `form`, for the message loop, which
 // offers it every message first. Returns whether it took the key.
 bool HandleFormKey(HWND form, const MSG &message);
+
+// The program's file name, as its boxes' caption.
+std::string ProgramFileName();
+
+// Shows a message box on the window's thread until it is answered, `caption` and `text` in UTF-8
+// as the program holds them, through the system's wide API: a path shows as the system names it.
+// One box at a time: a window whose box is up is disabled, but a message posted to it (as
+// automation clicks) is still handled inside the box's own loop, and a box shown there would be
+// inside that one, a stack frame deeper each time. So what a box would say while one is up waits
+// until it is answered, the same text once, saying how many times it came.
+void ShowMessageBox(HWND owner, const std::string &caption, const std::string &text, UINT style);

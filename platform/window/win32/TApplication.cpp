@@ -4,7 +4,6 @@
 #include "TThread.h"
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include <windows.h>
@@ -101,11 +100,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::ShowException(Exception *e) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string title = path;
-    title = title.substr(title.find_last_of("\\/") + 1);
     // Owned by the main form, which it keeps from being clicked until it is answered.
     HWND owner = MainForm ? MainForm->Window().hwnd : nullptr;
-    MessageBoxA(owner, e->Message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, ProgramFileName(), e->Message.c_str(), MB_OK | MB_ICONERROR);
 }

@@ -3,7 +3,6 @@
 #include "Peer.h"
 
 #include <functional>
-#include <string>
 
 #include <windows.h>
 
@@ -51,9 +50,5 @@ void TNoticeBox::Schedule() {
 }
 
 void TNoticeBox::Show(TForm &owner, const AnsiString &text) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string title = path;
-    title = title.substr(title.find_last_of("\\/") + 1);
-    MessageBoxA(owner.Window().hwnd, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    ShowMessageBox(owner.Window().hwnd, ProgramFileName(), text.c_str(), MB_OK | MB_ICONWARNING);
 }

@@ -1,8 +1,10 @@
 #include "WinMainArguments.h"
 
-#include <cstdlib>
+#include "Utf8.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 // As the system's start-up code hands them over: the program's module, the command line past the
 // program's name (which may be quoted and hold spaces), and the show state its starter asked for,
@@ -19,5 +21,13 @@ WinMainArguments ProcessWinMainArguments() {
     return {GetModuleHandleA(nullptr), line, (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWDEFAULT};
 }
 
-// The C runtime splits the command line by the system's rules before any function of ours runs.
-std::vector<std::string> ProcessArguments() { return {__argv + 1, __argv + __argc}; }
+// Split by the system's rules, from its wide command line: an argument (a path) in UTF-8, as the
+// system names it, where the C runtime's would be in the ANSI code page, which few names fit.
+std::vector<std::string> ProcessArguments() {
+    int count = 0;
+    LPWSTR *words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; words && i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
+    LocalFree(words);
+    return arguments;
+}

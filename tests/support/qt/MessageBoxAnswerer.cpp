@@ -26,7 +26,7 @@ struct MessageBoxAnswerer::Watch : QObject {
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *box = event->type() == QEvent::Show ? qobject_cast<QMessageBox *>(watched) : nullptr;
         if (box) {
-            texts.push_back(box->text().toLatin1().toStdString());
+            texts.push_back(box->text().toStdString());
             QMetaObject::invokeMethod(
                 box, [this, box] { instead ? instead() : box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
         }

@@ -1,6 +1,7 @@
 #include "support/MessageBoxAnswerer.h"
 
 #include "TApplication.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,10 @@ struct MessageBoxAnswerer::Watch {
     static LRESULT CALLBACK OnWindowEvent(int code, WPARAM wParam, LPARAM lParam) {
         const auto window = reinterpret_cast<HWND>(wParam);
         if (code == HCBT_ACTIVATE && IsOwnDialogBox(window) && Current->answered.insert(window).second) {
-            std::string text(static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(window, MessageTextId))) + 1, '\0');
-            text.resize(GetDlgItemTextA(window, MessageTextId, text.data(), static_cast<int>(text.size())));
-            Current->texts.push_back(text);
+            // As the box shows it, in UTF-8 as the program holds its texts.
+            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(window, MessageTextId))) + 1, L'\0');
+            text.resize(GetDlgItemTextW(window, MessageTextId, text.data(), static_cast<int>(text.size())));
+            Current->texts.push_back(Utf8FromWide(text));
             if (Current->instead) Current->instead();
             else PostMessageA(window, WM_COMMAND, IDOK, 0);
         } else if (code == HCBT_DESTROYWND) {
