@@ -76,3 +76,9 @@ std::string ProgramFileName();
 // inside that one, a stack frame deeper each time. So what a box would say while one is up waits
 // until it is answered, the same text once, saying how many times it came.
 void ShowMessageBox(HWND owner, const std::string &caption, const std::string &text, UINT style);
+
+// From here on, a thread that ends by a fault (one the system would end the process on: a stack
+// overflow, an access violation, an exception nothing catches), and the window's thread ending by
+// anything before the process does, end the process, one line on stderr saying why, with an exit
+// code other than 0. Called on the window's thread; once is enough.
+void WatchForFaults();

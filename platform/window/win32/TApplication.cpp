@@ -55,6 +55,7 @@ TApplication::~TApplication() { EndThreadsAndForms(); }
 void TApplication::Initialize() {
     if (peer_->initialized) return;
     peer_->initialized = true;
+    WatchForFaults();
     WNDCLASSA wakeClass{};
     wakeClass.lpfnWndProc = WakeProc;
     wakeClass.hInstance = GetModuleHandleA(nullptr);
