@@ -40,12 +40,42 @@ int CommonControlsVersion() {
     return std::strstr(path, "\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.") ? 6 : 5;
 }
 
+volatile int *volatile Nowhere = nullptr;
+
+int Recurse(int depth) {
+    volatile char frame[512];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    return depth < 1 << 30 ? Recurse(depth + 1) + frame[(depth + 1) % sizeof frame] : 0;
+}
+
+LRESULT CALLBACK FaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (static_cast<ProbeQuestion>(wParam) == ProbeQuestion::Overflow) return Recurse(0);
+    *Nowhere = 1;
+    return 0;
+}
+
+// The fault comes in a message of the program's own loop: one inside the hook would be inside the
+// system's delivery of the probe's question, which Wine guards.
+void Fault(WPARAM question) {
+    if (question != static_cast<WPARAM>(ProbeQuestion::Overflow) && question != static_cast<WPARAM>(ProbeQuestion::AccessViolation))
+        return;
+    WNDCLASSA faultClass{};
+    faultClass.lpfnWndProc = FaultProc;
+    faultClass.hInstance = GetModuleHandleA("ProbeHook.dll");
+    faultClass.lpszClassName = "ProbeFault";
+    RegisterClassA(&faultClass);
+    HWND window = CreateWindowExA(0, "ProbeFault", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, faultClass.hInstance, nullptr);
+    PostMessageA(window, WM_APP, question, 0);
+}
+
 int Answer(HWND hwnd, WPARAM question) {
     switch (static_cast<ProbeQuestion>(question)) {
     case ProbeQuestion::FontHeight: return FontHeight(hwnd);
     case ProbeQuestion::IconWidth: return IconWidth(reinterpret_cast<HICON>(GetClassLongPtrA(hwnd, GCLP_HICON)));
     case ProbeQuestion::SmallIconWidth: return IconWidth(reinterpret_cast<HICON>(GetClassLongPtrA(hwnd, GCLP_HICONSM)));
     case ProbeQuestion::CommonControls: return CommonControlsVersion();
+    default: return 0;
     }
     return 0;
 }
@@ -55,6 +85,9 @@ int Answer(HWND hwnd, WPARAM question) {
 extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
     static const UINT ask = RegisterWindowMessageA("TextBoxProbe.Ask");
     const auto *call = reinterpret_cast<const CWPSTRUCT *>(lParam);
-    if (code == HC_ACTION && call->message == ask && InSendMessage()) ReplyMessage(Answer(call->hwnd, call->wParam));
+    if (code == HC_ACTION && call->message == ask && InSendMessage()) {
+        ReplyMessage(Answer(call->hwnd, call->wParam));
+        Fault(call->wParam);
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -6,4 +6,8 @@ enum class ProbeQuestion : unsigned {
     IconWidth,       // the width of its class's icon
     SmallIconWidth,  // the width of its class's small icon
     CommonControls,  // the common controls its process uses: 6, 5 for older ones, 0 for none
+    // Faults the window's thread in a message its loop dispatches, once the question is answered:
+    // its stack overflows, or it writes where nothing is.
+    Overflow,
+    AccessViolation,
 };

@@ -19,9 +19,13 @@
 //                                 the screen position of a point inside its thumb when at the
 //                                 end (just above the lower arrow), and of its track's top; the
 //                                 arrows are as tall as the bar is wide
-//     TextBoxProbe box CAPTION    the text of the message box of that caption, as shown
+//     TextBoxProbe box CAPTION    the text of the message box of that caption, as shown, in UTF-8
 //     TextBoxProbe answer CAPTION presses the OK button of every box of that caption, without
 //                                 waiting for them
+//     TextBoxProbe post CAPTION N posts N clicks of the button of that caption to the form, as
+//                                 automation tools click: a form that a box disables takes them
+//     TextBoxProbe fault KIND     makes the program's window thread fault: "overflow" its stack,
+//                                 "access" a write to nowhere
 //
 // What a handle tells only inside the program (a font's height, an icon's size, the modules it
 // loaded) is asked of ProbeHook.dll, which runs there. Exits 1 when there is no window "Form1"
@@ -32,6 +36,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,7 +119,13 @@ int main(int argc, char **argv) {
         HWND box = FindWindowA("#32770", argv[2]);
         HWND text = box ? GetDlgItem(box, 0xFFFF) : nullptr;
         if (!text) return 1;
-        std::printf("%s", TextOf(text).c_str());
+        std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+        wide.resize(static_cast<std::size_t>(GetWindowTextW(text, wide.data(), static_cast<int>(wide.size()))));
+        std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                                      nullptr, 0, nullptr, nullptr)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), static_cast<int>(utf8.size()),
+                            nullptr, nullptr);
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
         return 0;
     }
     if (command == "answer" && argc > 2) {
@@ -130,6 +141,17 @@ int main(int argc, char **argv) {
     HWND form = FindWindowA(nullptr, "Form1");
     if (!form) return 1;
 
+    if (command == "post" && argc > 3) {
+        HWND button = FindWindowExA(form, nullptr, "Button", argv[2]);
+        if (!button) return 1;
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return 0;
+    }
+    if (command == "fault" && argc > 2) {
+        const std::string kind = argv[2];
+        return Ask(form, kind == "overflow" ? ProbeQuestion::Overflow : ProbeQuestion::AccessViolation) == 0 ? 0 : 1;
+    }
     if (command == "buttons") {
         for (HWND child : Children(form))
             if (_stricmp(ClassOf(child).c_str(), "Button") == 0) {
@@ -198,6 +220,6 @@ int main(int argc, char **argv) {
         return 0;
     }
     std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | scroll | focus | version EXE | box CAPTION | "
-                         "icons | common-controls | controls\n");
+                         "icons | common-controls | controls | post CAPTION N | fault KIND\n");
     return 2;
 }

@@ -14,26 +14,37 @@
 # has room for: a click whose threads cannot be made says so in a box, and so does a text box that
 # memory has no room for; each box is answered; every worker that started wrote all its lines to
 # Log.txt, in order, and a Smart click afterwards adds its 10,010.
+# "poststorm": the same 300 clicks of each posted to the form, as automation tools click, which a
+# form disabled by a box still takes, and the boxes left up until the workers have ended: never
+# more than one box is up at once, and the run ends as storm300 does.
+# "overflow", "access": the window's thread faults mid "Smart Text Out" run (its stack overflows,
+# it writes to nowhere): the program ends at once,
+# one line on stderr saying why, an exit code other than 0, and Log.txt holds whole lines.
+# "unicode": run in a folder named with é, Ω and an emoji, where Log.txt is a folder: the box and
+# stderr name the log's path as the system does.
 # "fulldisk": the run folder is a small file system of its own, nearly full (mounting it takes root;
 # exit code 77, skipped, without): a Smart click's lines are all shown and the log keeps whole lines
 # only, a box the form owns and stderr tell of it once; with space again, a second click's lines
 # all reach the log, from a line of their own, and stderr counts what was lost.
 #
-#     run-textout.sh smart|crazy|session|storm|storm300|fulldisk textout.exe TextBoxProbe.exe CheckLines.exe
+#     run-textout.sh smart|crazy|session|storm|storm300|poststorm|overflow|access|unicode|fulldisk textout.exe TextBoxProbe.exe CheckLines.exe
 set -euo pipefail
 path=$1 textout=$(realpath "$2") probe=$(realpath "$3") check=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 start_session 1024x768
 
-mkdir "$scratch/run"
+run=$scratch/run
+[ "$path" = unicode ] && run="$scratch/café-Ω-🙂"
+mkdir "$run"
 if [ "$path" = fulldisk ]; then
     mount -t tmpfs -o size=1m textout-test "$scratch/run" 2> /dev/null || { echo "skipped: mounting a file system takes root"; exit 77; }
     on_exit "umount -l '$scratch/run'"
     dd if=/dev/zero of="$scratch/run/filler" bs=4k 2> /dev/null || true
     truncate -s -16k "$scratch/run/filler"
 fi
-start_program "$scratch/run" "$textout"
+[ "$path" = unicode ] && mkdir "$run/Log.txt"
+start_program "$run" "$textout"
 
 # position CAPTION: the screen position of the button's middle
 position() {
@@ -43,29 +54,66 @@ position() {
     echo "$at"
 }
 
-if [ "$path" = storm ] || [ "$path" = storm300 ]; then
+if [ "$path" = unicode ]; then
+    told="Cannot open $(winepath -w "$run")\\Log.txt: "
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^textout\.exe$' | head -n 1) || fail "no box told of the log"
+    said=$(wine "$probe" box textout.exe | tr -d '\r')
+    [ "${said#"$told"}" != "$said" ] || fail "the box says '$said', not '$told...'"
+    grep -qF "$told" "$scratch/program.log" || fail "stderr does not say '$told...'"
+    wine "$probe" answer textout.exe
+    close_program
+    echo "passed: $path"
+    exit 0
+fi
+
+if [ "$path" = overflow ] || [ "$path" = access ]; then
+    xdotool mousemove $(position "Smart Text Out") click 1
+    some_shown() { [ "$(wine "$probe" lines | tr -d '\r')" -gt 1000 ]; }
+    wait_for 60 "the text box never held 1000 lines" some_shown
+    wine "$probe" fault "$path" || fail "the probe could not reach the window's thread"
+    wait_for 30 "the program did not end when its window's thread faulted" program_ended
+    status=0
+    wait "$program" || status=$?
+    program=
+    [ "$status" != 0 ] || fail "exit code 0"
+    why="an access violation"
+    [ "$path" = overflow ] && why="a stack overflow"
+    grep -qF "The window's thread ended by $why; the program ends" "$scratch/program.log" || fail "stderr does not say why"
+    check_lines "$check" "$run/Log.txt" --partial || fail "Log.txt"
+    echo "passed: $path (exit code $status)"
+    exit 0
+fi
+
+if [ "$path" = storm ] || [ "$path" = storm300 ] || [ "$path" = poststorm ]; then
     clicks=100
-    [ "$path" = storm300 ] && clicks=300
+    [ "$path" = storm ] || clicks=300
     log=$scratch/run/Log.txt
     logged() { grep -c $'\r$' "$log" || true; }
     # Each thread of the program's is one of its process: a worker that has ended is gone from there.
     threads() { awk '/^Threads:/ { print $2 }' "/proc/$program/status"; }
     idle=$(threads)
+    shown_boxes() { xdotool search --onlyvisible --name '^textout\.exe$' || true; }
+    # A box shown while another is up would be inside that one's loop, a stack frame deeper.
+    one_box() { [ "$(shown_boxes | wc -l)" -le 1 ] || fail "$(shown_boxes | wc -l) boxes up at once"; }
     for caption in "Smart Text Out" "Crazy Text Out"; do
-        xdotool mousemove $(position "$caption")
-        xdotool click --repeat "$clicks" --delay 5 1
+        if [ "$path" = poststorm ]; then
+            wine "$probe" post "$caption" "$clicks" || fail "no button '$caption'"
+        else
+            xdotool mousemove $(position "$caption")
+            xdotool click --repeat "$clicks" --delay 5 1
+        fi
     done
-    workers_ended() { [ "$(threads)" -le "$idle" ]; }
+    workers_ended() { one_box; [ "$(threads)" -le "$idle" ]; }
     wait_for 600 "the workers never all ended" workers_ended
     # Once no worker runs, every worker that started has its 1001 lines queued or logged.
     all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
     wait_for 120 "Log.txt never held every line of the workers that started" all_logged
-    shown_boxes() { xdotool search --onlyvisible --name '^textout\.exe$' || true; }
     # The boxes' OK is pressed by a message: a Return key typed into one while its window thread
     # was busy was lost in 3 runs of 9 under load. A box may come while another is up, so they are
     # answered until none is left.
     boxes=0 told=  # what the last box read said
     answered() {
+        one_box
         [ -z "$(shown_boxes)" ] && return 0
         said=$(wine "$probe" box textout.exe | tr -d '\r')
         [[ -z "$said" || "$said" == "Cannot create a thread"* || "$said" == "The text box has run out of memory"* ]] ||

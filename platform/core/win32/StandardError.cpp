@@ -16,5 +16,7 @@ void WriteStandardError(const std::string &text) {
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
+    // The C runtime's fwrite holds stderr's text until exit, unlike its fprintf.
     std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
