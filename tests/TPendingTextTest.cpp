@@ -1,3 +1,4 @@
+#include "FaultInjection.h"
 #include "TNotices.h"
 #include "TPendingText.h"
 
@@ -223,5 +224,21 @@ TEST(TPendingText, LinesAControlHasNoRoomForAreCountedAndToldOnce) {
     ASSERT_GE(passes, 4);
     EXPECT_EQ(offered, 50000);
     EXPECT_EQ(pending.NotShown(), refused);
+    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
+}
+
+// An addition that memory runs out for part-way is kept not at all, rather than as far as it got:
+// part of a line would show as if it were all of it.
+TEST(TPendingText, AnAdditionMemoryRunsOutForPartWayIsDroppedWhole) {
+    TNotices::TakeAll();
+    TPendingText pending("|");
+    pending.Add("before");
+    FaultInjection::Arm(FaultInjection::Point::PendingLine, [] { throw std::bad_alloc(); });
+    pending.Add("one\r\ntwo\nthree");
+    FaultInjection::DisarmAll();
+    pending.Add("after");
+    EXPECT_EQ(pending.Lines(), 2);
+    EXPECT_EQ(pending.NotShown(), 3);
+    EXPECT_EQ(pending.Take(10), "before|after");
     EXPECT_EQ(TNotices::TakeAll().size(), 1u);
 }

@@ -14,6 +14,7 @@ public:
         FormCreate,    // TApplication::CreateForm, before the form is made
         FileAppend,    // TAppendFile::Append, its text under way, before it is written
         LogFormat,     // TFILE::Printf, before a text too long for its buffer gets a buffer of its own
+        PendingLine,   // a text box's pending text, at each further line of an addition, before it is stored
         Count          // the number of points above; stays last
     };
 

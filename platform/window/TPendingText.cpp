@@ -1,5 +1,6 @@
 #include "TPendingText.h"
 
+#include "FaultInjection.h"
 #include "MemoryRoom.h"
 #include "RequireMainThread.h"
 #include "TNotices.h"
@@ -21,18 +22,42 @@ TPendingText::~TPendingText() {
     if (notShown_ > 0) std::fprintf(stderr, "%ld lines could not be shown in the text box: memory ran out\n", notShown_);
 }
 
-void TPendingText::Add(const char *text) {
-    RequireMainThread("A text box's pending text");
-    if (lines_ > 0) text_ += lineBreak_;
-    ++lines_;
+namespace {
+
+// Calls `character` with each character of an addition and `lineEnd` at each end of a line in it.
+template <class Character, class LineEnd>
+void Walk(const char *text, const Character &character, const LineEnd &lineEnd) {
     for (const char *at = text; *at; ++at) {
         if (*at == '\r' || *at == '\n') {
             if (at[0] == '\r' && at[1] == '\n') ++at;
+            lineEnd();
+        } else {
+            character(*at);
+        }
+    }
+}
+
+}  // namespace
+
+void TPendingText::Add(const char *text) {
+    RequireMainThread("A text box's pending text");
+    const std::size_t size = text_.size();
+    const int lines = lines_;
+    try {
+        if (lines_ > 0) text_ += lineBreak_;
+        ++lines_;
+        Walk(text, [&](char character) { text_ += character; }, [&] {
+            FaultInjection::Hit(FaultInjection::Point::PendingLine);
             text_ += lineBreak_;
             ++lines_;
-        } else {
-            text_ += *at;
-        }
+        });
+    } catch (const std::bad_alloc &) {
+        // None of the addition is kept: a part of a line would be shown as if it were all of it.
+        text_.resize(size);
+        lines_ = lines;
+        int lost = 1;
+        Walk(text, [](char) {}, [&] { ++lost; });
+        Lost(lost);
     }
 }
 
@@ -107,6 +132,11 @@ bool TPendingText::PutLines(const Put &put, int lines) {
         } catch (const std::bad_alloc &) {
         }
     }
+    Lost(lines);
+    return false;
+}
+
+void TPendingText::Lost(int lines) {
     if (notShown_ == 0) {
         constexpr const char *Told = "The text box has run out of memory: lines it has no room for are not shown";
         std::fprintf(stderr, "%s\n", Told);
@@ -116,7 +146,6 @@ bool TPendingText::PutLines(const Put &put, int lines) {
         }
     }
     notShown_ += lines;
-    return false;
 }
 
 void TPendingText::Measured(Pass pass) {

@@ -61,6 +61,7 @@ private:
     std::size_t EndOf(int lines) const;  // where the first `lines` lines from read_ end
     void Skip(std::size_t end, int lines);  // the first `lines` lines, ending at `end`, are gone
     bool PutLines(const Put &put, int lines);  // whether the control took them
+    void Lost(int lines);  // memory had no room for them: counted, and the user told once
     void Compact();
     void Measured(Pass pass);
     bool Estimate();  // whether the recent passes told the two parts of a put's cost apart
