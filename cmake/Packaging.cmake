@@ -91,6 +91,8 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION devel)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # xmessage, with which the menu entry's launcher tells why the program cannot start.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS x11-utils)
 endif()
 
 # What a package holds, built without the tests: scripts/package.sh builds this, then runs CPack.

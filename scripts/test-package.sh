@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package and the Windows zip, in the folders of the presets release
-# (build-release/) and windows (build-win32/), and checks them. The package: lintian, then installed with dpkg, its desktop entry and metainfo
-# validated, the installed program run once as a user would, from its menu entry (one "Smart Text
-# Out" click on an X server of its own, then closed) and its Log.txt checked in the menu entry's
-# folder, and the package removed again. The zip:
-# it holds textout.exe and the readme.
+# (build-release/) and windows (build-win32/), and checks them. The package: lintian, then
+# installed with dpkg, its desktop entry and metainfo validated, the menu entry's launcher
+# refusing, in a window, where it cannot make its folder, the installed program run once as a user
+# would, from its menu entry (one "Smart Text Out" click on an X server of its own, then closed)
+# and its Log.txt checked in the menu entry's folder, and the package removed again. The zip: it
+# holds textout.exe and the readme.
 #
 #     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
@@ -60,6 +61,28 @@ from_menu XDG_STATE_HOME=relative "$menu_exec" --version > /dev/null
     fail "with a relative XDG_STATE_HOME the menu entry did not use ~/.local/state/textout"
 
 start_xvfb || fail "Xvfb did not start"
+
+# Where the launcher cannot make its folder, it says why on stderr and, as a menu shows no terminal,
+# in a window, and ends with 1 once that is closed.
+# refused WHAT FOLDER [VARIABLE=VALUE | -u VARIABLE]... [COMMAND]...: from_menu, and FOLDER named
+refused() {
+    local what=$1 folder=$2 launcher window status=0
+    shift 2
+    from_menu "$@" "$menu_exec" 2> "$scratch/told" &
+    launcher=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Text Out$' | head -n 1) ||
+        fail "$what: no window said why the program did not start"
+    "$build"/tests/CloseWindow "$window"
+    wait "$launcher" || status=$?
+    [ "$status" = 1 ] || fail "$what: exit code $status"
+    grep -qF "$folder" "$scratch/told" || fail "$what: stderr did not name $folder: $(cat "$scratch/told")"
+}
+touch "$scratch/file"
+refused "XDG_STATE_HOME a file" "$scratch/file/textout" XDG_STATE_HOME="$scratch/file"
+# Without HOME the home folder is the password database's; nobody's, /nonexistent, cannot be made.
+nobody_home=$(getent passwd nobody | cut -d: -f6)
+refused "no HOME" "$nobody_home/.local/state/textout" -u HOME -u XDG_STATE_HOME \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups
 
 # Started from the menu, in the home folder, which holds a Log.txt of the user's own.
 echo "the user's own notes" > "$home/Log.txt"
