@@ -31,6 +31,9 @@ function(application_resources target)
             get_filename_component(name ${png} NAME)
             set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${name})
         endforeach()
-        qt_add_resources(${target} application_icon PREFIX /application-icon FILES ${arg_PNG})
+        # Format 1 leaves out the files' times, which nothing reads: the program is then the same
+        # from any checkout, whenever its files were written.
+        qt_add_resources(${target} application_icon PREFIX /application-icon FILES ${arg_PNG}
+                         OPTIONS --format-version 1)
     endif()
 endfunction()

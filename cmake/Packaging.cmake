@@ -15,10 +15,11 @@ set(CPACK_PACKAGE_CONTACT "The textout developers <textout@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "watch ten threads write into one text box")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${packaging}/description.txt)
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/textout/textout)
-set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    # A folder to unpack anywhere: the program, and for its readers text files with CR LF.
+    # A folder to unpack anywhere: the program, and for its readers text files with CR LF. CPack
+    # leaves the exe as it is: the release exe is stripped as it is linked, and strip would write
+    # the time into its header.
     install(TARGETS textout RUNTIME DESTINATION .)
     configure_file(${packaging}/README-Windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
@@ -27,6 +28,14 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME textout-${PROJECT_VERSION}-win32)
 else()
     install(TARGETS textout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Stripped, as Debian strips its programs, of the compilers' version notes too.
+    set(CPACK_STRIP_FILES ON)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/textout\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
     # The menu entry starts the program through a launcher that gives it a working folder of its
     # own: a menu would start it in the home folder, where its Log.txt would replace the user's.
     # Both name installed paths, which are known only when installing: CPack installs under a

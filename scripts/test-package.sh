@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Debian package and the Windows zip, in the folders of the presets release
-# (build-release/) and windows (build-win32/), and checks them. The package: lintian, then
-# installed with dpkg, its desktop entry and metainfo validated, the menu entry's launcher
-# refusing, in a window, where it cannot make its folder, the installed program run once as a user
-# would, from its menu entry (one "Smart Text Out" click on an X server of its own, then closed)
-# and its Log.txt checked in the menu entry's folder, and the package removed again. The zip: it
-# holds textout.exe and the readme.
+# (build-release/) and windows (build-win32/), and checks them. The package: lintian without a
+# single tag, the program's stack protector, then installed with dpkg, its desktop entry and
+# metainfo validated, the menu entry's launcher refusing, in a window, where it cannot make its
+# folder, the installed program run once as a user would, from its menu entry (one "Smart Text
+# Out" click on an X server of its own, then closed) and its Log.txt checked in the menu entry's
+# folder, and the package removed again. The zip: it holds textout.exe and the readme. Both: a copy
+# of the source in another folder makes them again, byte for byte.
 #
 #     scripts/test-package.sh [cmake arguments for both configure steps]
 set -euo pipefail
@@ -30,13 +31,20 @@ fail() {
     exit 1
 }
 
+# Both builds of the packages take the time of the files in them from the commit.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+
 echo "== Debian package in $build"
-cmake --preset release "$@"
+scripts/package.sh "$@"
 cmake --build --preset release
-rm -f "$build"/textout_*.deb
-(cd "$build" && cpack -G DEB)
 deb=$(echo "$build"/textout_*.deb)
-lintian --fail-on error "$deb"
+# Not even an informational tag: among them those of a program built without the system's hardening.
+lintian --display-info --fail-on error,warning,info "$deb"
+# Lintian checks fortified functions, PIE, relro and bind-now; the strong stack protector shows as
+# the program's call of its failure handler.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+readelf --dyn-syms -W "$scratch/unpacked/usr/bin/textout" | grep -w __stack_chk_fail > /dev/null ||
+    fail "the program has no stack protector"
 icons=$(dpkg-deb -c "$deb" | grep -cE '/usr/share/icons/hicolor/(scalable|[0-9]+x[0-9]+)/apps/textout\.(svg|png)$' || true)
 [ "$icons" = 8 ] || fail "the package holds $icons of the icon's 8 files"
 
@@ -110,10 +118,8 @@ installed=
 echo "passed: the Debian package"
 
 echo "== Windows zip in $build_win32"
-cmake --preset windows "$@"
+scripts/package.sh --windows "$@"
 cmake --build --preset windows
-rm -f "$build_win32"/textout-*.zip
-(cd "$build_win32" && cpack -G ZIP)
 zip=$(realpath "$build_win32"/textout-*-win32.zip)
 top=$(basename "$zip" .zip)
 listing=$(cmake -E tar tf "$zip")
@@ -122,4 +128,23 @@ for entry in textout.exe README.txt LICENSE.txt; do
 done
 (cd "$scratch" && cmake -E tar xf "$zip")
 file "$scratch/$top/textout.exe" | grep -q 'PE32 executable (GUI) Intel 80386' || fail "textout.exe is no 32-bit Windows program"
+# Its PE header (at the offset the DOS header gives at 0x3c) holds no time stamp, 4 bytes after the
+# signature and machine: the exe is the same whenever it is linked.
+exe=$scratch/$top/textout.exe
+stamp=$(od -An -tu4 -j $(($(od -An -tu4 -j 60 -N 4 "$exe") + 8)) -N 4 "$exe")
+[ "$stamp" -eq 0 ] || fail "textout.exe's header has the time stamp $stamp"
 echo "passed: the Windows zip"
+
+# Reproducible: a copy of the source (as it is now, committed or not) in another folder, with other
+# files' times, makes the same packages byte for byte.
+copy=$scratch/elsewhere/textout-copy
+echo "== The same packages from $copy"
+mkdir -p "$copy"
+git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$copy"
+"$copy"/scripts/package.sh "$@"
+"$copy"/scripts/package.sh --windows "$@"
+for package in "$deb" "$build_win32/$top.zip"; do
+    sha256sum "$package" "$copy/$package"
+    cmp "$package" "$copy/$package" || fail "the copy's $(basename "$package") is not the same"
+done
+echo "passed: the packages are reproducible"
