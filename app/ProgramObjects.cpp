@@ -27,6 +27,9 @@ CDisplayMemoText *CreateDisplayThread() {
 }  // namespace
 
 // Made in this order when the program's module is initialised; LogFile is closed when it exits.
-TFILE LogFile("Log.txt", "wt");
+// The log is opened here, so that trouble with it is told from the start, and emptied by WinMain
+// once the window is there: a start that fails before (no display, too few descriptors) leaves
+// the last run's log as it was.
+TFILE LogFile("Log.txt", "at");
 CDisplayMemoText *DisplayMemoText = CreateDisplayThread();
 TForm1 *Form1 = nullptr;

@@ -8,6 +8,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Application->Initialize();
         Application->CreateForm(&Form1);
+        LogFile.Empty();  // the run is under way; no batch can come before its window is shown
         Application->Run();
     } catch (Exception &exception) {
         Application->ShowException(&exception);

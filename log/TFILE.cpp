@@ -32,6 +32,12 @@ TFILE::TFILE(AnsiString path, const char *mode) : Path(FullPath(path)) {
     if (!reason.empty()) ReportOnce("Cannot open", reason);
 }
 
+void TFILE::Empty() {
+    if (!File.IsOpen()) return;  // told when it was opened
+    const std::string reason = File.Empty();
+    if (!reason.empty()) ReportOnce("Cannot open", reason);
+}
+
 TFILE::~TFILE() {
     if (LostTexts == 0) return;
     const std::string lost = std::to_string(LostLines) + " lines (" + std::to_string(LostBytes) + " bytes)";

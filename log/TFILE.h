@@ -27,6 +27,10 @@ public:
     TFILE(const TFILE &) = delete;
     TFILE &operator=(const TFILE &) = delete;
 
+    // Empties the file, as a "w" mode does when it opens; for a file opened with "a" whose
+    // emptying waits until its writer knows it will write. Trouble is told as an open's is.
+    void Empty();
+
     // Writes the formatted text whole, however long; returns the characters written, or a
     // negative number when nothing could be written (not open, a failed write, a formatting error).
     int Printf(const char *format, ...)

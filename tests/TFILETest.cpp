@@ -34,6 +34,17 @@ TEST_F(LogFile, OpeningCreatesOrEmptiesTheFile) {
     EXPECT_EQ(ReadFile(path), "");
 }
 
+// Opened to append, the file keeps what it holds until it is emptied, and is written from its start.
+TEST_F(LogFile, AnAppendedFileIsEmptiedOnlyWhenAskedTo) {
+    std::ofstream(path) << "an earlier run";
+    TFILE log(path.c_str(), "at");
+    EXPECT_EQ(ReadFile(path), "an earlier run");
+    log.Empty();
+    EXPECT_EQ(ReadFile(path), "");
+    log.Printf("%s", "a line\r\n");
+    EXPECT_EQ(ReadFile(path), "a line\r\n");
+}
+
 TEST_F(LogFile, WritesTheFormattedBytesExactly) {
     {
         TFILE log(path.c_str(), "wt");

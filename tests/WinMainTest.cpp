@@ -4,9 +4,11 @@
 #include "WinMain.h"
 #include "app/ProgramObjects.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
 #include <ostream>
 #include <string>
@@ -28,8 +30,11 @@ class Guard : public ::testing::TestWithParam<Case> {};
 }  // namespace
 
 // WinMain's guard takes what escapes the start: it shows an Exception's message, anything else as
-// an empty one, in one error box, returns 0, and the exit that follows ends every thread.
+// an empty one, in one error box, returns 0, and the exit that follows ends every thread. The
+// window never came, so the last run's log is left as it was.
 TEST_P(Guard, ShowsWhatEscapedInOneBoxAndReturnsZero) {
+    const std::string lastRun = "[#0] The Thread has number 0\r\n";
+    { std::ofstream("Log.txt", std::ios::binary) << lastRun; }
     Application->Initialize();  // the toolkit is up for the answerer; WinMain's own call finds it so
     FaultInjection::Arm(FaultInjection::Point::FormCreate, GetParam().raise);
     {
@@ -40,6 +45,7 @@ TEST_P(Guard, ShowsWhatEscapedInOneBoxAndReturnsZero) {
     }
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(Application->MainForm, nullptr);
+    EXPECT_EQ(ReadFile("Log.txt"), lastRun);
 
     TApplication::Release();  // as the process's entry does once WinMain has returned
     EXPECT_EQ(TThreadRegistry::Instance().Running(), 0);

@@ -53,6 +53,15 @@ std::string TAppendFile::Open(const char *path, bool empty) {
     return "";
 }
 
+std::string TAppendFile::Empty() {
+    if (fd_ < 0) return std::strerror(EBADF);
+    if (ftruncate(fd_, 0) == 0) return "";
+    const std::string reason = std::strerror(errno);
+    close(fd_);
+    fd_ = -1;
+    return reason;
+}
+
 TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
     Outcome outcome;
     if (fd_ < 0) {

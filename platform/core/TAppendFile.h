@@ -24,6 +24,9 @@ public:
 
     // Opens `path`, made when missing, emptied when `empty`. Returns "" when it is open, else why not.
     std::string Open(const char *path, bool empty);
+    // Empties the open file. Returns "" when it is empty, else why not; the file is then closed,
+    // as Open leaves a file it cannot empty.
+    std::string Empty();
     bool IsOpen() const { return fd_ >= 0; }
 
     struct Outcome {

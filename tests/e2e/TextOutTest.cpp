@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -230,15 +231,53 @@ TEST_F(TextOut, AClosedStderrIsNotTakenByTheLog) {
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1), "");
 }
 
-// Without a window system the program says why in one line and ends with 1, without a core.
-TEST(TextOutWithoutDisplay, SaysWhyInOneLineAndEndsWithOne) {
-    for (const char *environment : {"DISPLAY=:9999", "QT_QPA_PLATFORM=no-such-platform"}) {
+namespace {
+
+// Runs the command given as $1 with its stderr a pipe whose reader has gone.
+constexpr char NobodyReadsStderr[] =
+    R"(perl -e 'pipe(my $r, my $w) or die; close $r; open(STDERR, ">&", $w) or die; exec @ARGV' )";
+
+}  // namespace
+
+// A start that cannot get its window says why in one line and ends with 1, without a core, and
+// leaves the last run's log as it was: no window system, or a process the toolkit cannot run in.
+// Each under an X server that would take the window.
+TEST(TextOutWithoutAWindow, SaysWhyInOneLineEndsWithOneAndLeavesTheLastLog) {
+    struct Case {
+        const char *before;  // a shell's words before the program's path
+        const char *after;   // and after it
+        const char *reason;  // in the one line; nullptr where stderr cannot be read
+    };
+    const Case cases[] = {
+        {"DISPLAY=:9999", "", "could not connect to display"},
+        {"QT_QPA_PLATFORM=no-such-platform", "", "no-such-platform"},
+        {"", "-platform nosuchplugin", "nosuchplugin"},
+        {"ulimit -n 8 &&", "", "too few file descriptors"},
+        {"ulimit -n 12 &&", "", "too few file descriptors"},
+        {"QT_SCALE_FACTOR=0", "", "QT_SCALE_FACTOR is 0,"},
+        {"QT_SCALE_FACTOR=nan", "", "QT_SCALE_FACTOR is nan,"},
+        {"QT_SCALE_FACTOR=inf", "", "QT_SCALE_FACTOR is inf,"},
+        {"QT_SCALE_FACTOR=-1", "", "QT_SCALE_FACTOR is -1,"},
+        {"DISPLAY=:9999", "", nullptr},  // with stderr a pipe nobody reads
+    };
+    Xvfb x;
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.before) + " textout " + c.after;
         ScratchDir dir;
-        const std::string told = Capture("cd '" + dir.Path().string() + "' && env -u DISPLAY " + environment + " '" +
-                                         TEXTOUT_PATH + "' 2>&1 >/dev/null; echo \"exit $?\"");
-        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << environment << ": " << told;
-        EXPECT_NE(told.find("cannot start the window system"), std::string::npos) << environment << ": " << told;
-        EXPECT_NE(told.find("exit 1\n"), std::string::npos) << environment << ": " << told;
+        const std::string lastRun = "[#0] The Thread has number 0\r\n";
+        { std::ofstream(dir.File("Log.txt"), std::ios::binary) << lastRun; }
+        const std::string program = std::string(c.reason ? "" : NobodyReadsStderr) + "'" + TEXTOUT_PATH + "' " + c.after;
+        // A start that hangs instead is cut off: its exit code then tells so.
+        const std::string told = Capture("cd '" + dir.Path().string() + "' && export " + x.DisplayVariable() +
+                                         " && timeout -s KILL 60 sh -c '" + c.before + " exec \"$@\"' sh " + program +
+                                         " 2>&1 >/dev/null; echo \"exit $?\"");
+        EXPECT_EQ(told.substr(told.find("exit ")), "exit 1\n") << name << ": " << told;
+        if (c.reason) {
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << name << ": " << told;
+            EXPECT_NE(told.find("cannot start the window system"), std::string::npos) << name << ": " << told;
+            EXPECT_NE(told.find(c.reason), std::string::npos) << name << ": " << told;
+        }
+        EXPECT_EQ(ReadFile(dir.File("Log.txt")), lastRun) << name;
     }
 }
 
@@ -274,6 +313,53 @@ TEST(TextOutCommandLine, AnswersBeforeTouchingTheWindowSystemOrTheLog) {
         EXPECT_NE(out.find("exit " + std::to_string(c.exitCode) + "\n"), std::string::npos) << c.arguments << ": " << out;
         EXPECT_EQ(err, c.stderrText) << c.arguments;
         EXPECT_EQ(ReadFile(dir.File("Log.txt")), notes) << c.arguments;
+    }
+}
+
+// The last run's log is emptied once the window is there, before any click.
+TEST_F(TextOut, AStartThatGetsItsWindowEmptiesTheLastLog) {
+    { std::ofstream(log, std::ios::binary) << "[#0] The Thread has number 0\r\n"; }
+    Start();
+    EXPECT_EQ(ReadFile(log), "");
+    EXPECT_EQ(Close(), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(log), "");
+}
+
+// A session manager or a session bus that takes the connection and never answers (a socket that
+// listens and accepts nothing): it is told in one line, and the window comes without it.
+TEST_F(TextOut, ASilentSessionServiceIsToldAndTheWindowComesWithoutIt) {
+    struct Case {
+        const char *variable;  // set to the silent socket's address, given as $2
+        const char *told;
+    };
+    const Case cases[] = {
+        {"SESSION_MANAGER=local/$(uname -n):$2", "the session manager at "},
+        {"DBUS_SESSION_BUS_ADDRESS=unix:path=$2", "the session bus at "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variable);
+        const std::string path = dir.File("silent");
+        std::filesystem::remove(path);
+        const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(silent, 8), 0);
+        std::vector<std::string> argv{"/bin/sh", "-c", std::string(c.variable) + " exec \"$1\" 2>stderr", "sh", TEXTOUT_PATH, path};
+        program = std::make_unique<ChildProcess>(argv, dir.Path().string(), std::vector<std::string>{x.DisplayVariable()});
+        window = x.FindWindow("Form1");
+        EXPECT_FALSE(window.empty()) << "no window named Form1 appeared";
+        EXPECT_EQ(Close(Ending::Sigterm), std::optional<int>(0));
+        close(silent);
+        // The program's own lines: a sanitizer's summary may follow them.
+        const std::string told = ReadFile(dir.File("stderr"));
+        std::istringstream lines(told);
+        int own = 0;
+        for (std::string line; std::getline(lines, line);) own += line.rfind("textout: ", 0) == 0;
+        EXPECT_EQ(own, 1) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find(" does not answer "), std::string::npos) << told;
     }
 }
 
@@ -539,6 +625,7 @@ namespace {
 struct Loss {
     const char *name;
     bool serverKilled;  // else another client cuts it
+    bool stderrRead;    // else stderr is a pipe whose reader has gone
 };
 
 void PrintTo(const Loss &c, std::ostream *out) { *out << c.name; }
@@ -547,22 +634,27 @@ void PrintTo(const Loss &c, std::ostream *out) { *out << c.name; }
 
 // The X connection lost mid-run, the server gone or the connection cut by another client: the
 // program says so in one line and ends with 1, and the log holds only whole lines, each worker's
-// in order.
+// in order; with stderr a pipe nobody reads, the line is lost and the rest holds.
 class ConnectionLost : public TextOut, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(ConnectionLost, EndsWithOneAndTheLogWhole) {
-    Start("exec \"$1\" 2>stderr");
+    const Loss &c = GetParam();
+    Start(c.stderrRead ? "exec \"$1\" 2>stderr" : std::string("exec ") + NobodyReadsStderr + "\"$1\"");
     ClickSmart();
     WaitForWorkersToStart();
-    if (GetParam().serverKilled) x.Kill();
+    if (c.serverKilled) x.Kill();
     else x.KillClient(window);
     EXPECT_EQ(program->WaitForExit(Patience), std::optional<int>(1));
-    const std::string told = ReadFile(dir.File("stderr"));
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    if (c.stderrRead) {
+        const std::string told = ReadFile(dir.File("stderr"));
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    }
     EXPECT_EQ(CheckWorkerLines(LogLines(), 1, {.complete = false}), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(X, ConnectionLost, ::testing::Values(Loss{"ClientKilled", false}, Loss{"ServerKilled", true}),
+INSTANTIATE_TEST_SUITE_P(X, ConnectionLost,
+                         ::testing::Values(Loss{"ServerKilled", true, true}, Loss{"ClientKilled", false, true},
+                                           Loss{"ClientKilledStderrAPipeNobodyReads", false, false}),
                          [](const auto &c) { return std::string(c.param.name); });
 
 // The text box read back as its user would: all of it selected and copied with the keyboard.
@@ -600,6 +692,8 @@ struct LogAttack {
     const char *told;
     // After the first click's workers have ended: what else the case does, and checks at the end.
     std::function<void(TextOut &)> then, check;
+    // Whether stderr.txt takes stderr; else it is a pipe nobody reads, and what is told there is lost.
+    bool stderrRead = true;
 };
 
 constexpr char InRun[] = "cd run && exec \"$1\" 2>../stderr.txt";
@@ -632,6 +726,14 @@ const LogAttack LogAttacks[] = {
      },
      "Cannot open %s: Permission denied", nullptr,
      [](TextOut &t) { EXPECT_FALSE(std::filesystem::exists(t.dir.Path() / "run/Log.txt")); }},
+    // Told on a stderr nobody reads, at the start and at the exit: the writes fail, the program goes on.
+    {"AFolderAndStderrAPipeNobodyReads",
+     [](TextOut &t) {
+         std::filesystem::create_directory(t.dir.Path() / "run/Log.txt");
+         return std::string("cd run && exec ") + NobodyReadsStderr + "\"$1\"";
+     },
+     "Cannot open %s: Is a directory", nullptr,
+     [](TextOut &t) { EXPECT_TRUE(std::filesystem::is_directory(t.dir.Path() / "run/Log.txt")); }, false},
     // Opening it would wait for a reader for good: it is not opened at all.
     {"AFifo",
      [](TextOut &t) {
@@ -716,6 +818,7 @@ TEST_P(LogAttacked, TheProgramRunsOnAndTellsItsTroubleOnce) {
     EXPECT_EQ(boxes, c.told ? 1 : 0);
 
     EXPECT_EQ(Close(), std::optional<int>(0));
+    if (!c.stderrRead) return c.check(*this);
     // The log's own lines of stderr: a sanitizer's summary may follow them.
     std::vector<std::string> told;
     std::istringstream err(ReadFile(dir.File("stderr.txt")));

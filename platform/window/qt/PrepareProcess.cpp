@@ -4,6 +4,7 @@
 #include "MemoryRoom.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 
 #include <fcntl.h>
@@ -19,6 +20,23 @@ namespace {
 __attribute__((constructor(101))) void OpenMissingStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // takes fd
+}
+
+void LetAWriteFail(int) {}
+
+// Before anything is written: stderr may be a pipe whose reader has gone (the terminal or the
+// program reading it closed), and a write to it would end the process by SIGPIPE, where the
+// program was to say one line and go on, or end with its own exit code. The write fails instead,
+// and what it was to say is lost. A handler that does nothing rather than SIG_IGN, which a process
+// the toolkit starts would inherit; one the program was started ignoring stays ignored.
+__attribute__((constructor(101))) void SurviveAPipeWithoutReader() {
+    struct sigaction inherited {};
+    if (sigaction(SIGPIPE, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = LetAWriteFail;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 // Before any thread is made: the program's own threads take a small stack of their own, and the
