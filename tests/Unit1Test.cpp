@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -111,6 +112,14 @@ TEST_F(MainForm, AFaultyResourceNamesItsLine) {
 }
 
 TEST_F(MainForm, OutputTextLogsEachBatchWholeAndShowsItsLines) {
+    // Each batch goes to the log in one append, so that another writer of the file cannot come
+    // between its lines.
+    std::atomic<int> appends{0};
+    FaultInjection::Arm(FaultInjection::Point::FileAppend, [&] { ++appends; }, 100);
+    // The log has a batch before the text box gets it: what was shown is in the log, however the
+    // program ends meanwhile.
+    std::vector<std::string> logWhenShown;
+    FaultInjection::Arm(FaultInjection::Point::MemoAdd, [&] { logWhenShown.push_back(LogBytes()); }, 100);
     AnsiString empty;
     Form1->OutputText(empty);
     EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});
@@ -131,6 +140,9 @@ TEST_F(MainForm, OutputTextLogsEachBatchWholeAndShowsItsLines) {
 
     EXPECT_EQ(MemoLines(), (std::vector<std::string>{"Memo1", "one line", "100% \xe9t\xe9 %s %d", "", "last"}));
     EXPECT_EQ(LogBytes(), "one line\r\n100% \xe9t\xe9 %s %d\r\n\r\nlast\r\n");
+    FaultInjection::DisarmAll();
+    EXPECT_EQ(appends, 2) << "each batch is to be one write to the log, however many lines it has";
+    EXPECT_EQ(logWhenShown, (std::vector<std::string>{"one line\r\n", LogBytes()})) << "a batch is to be logged before it is shown";
 }
 
 TEST_F(MainForm, CrazyTextOutWritesEveryLineStraightIntoTheTextBoxOnly) {
