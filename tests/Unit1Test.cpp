@@ -1,6 +1,10 @@
 #include "FaultInjection.h"
 #include "TThread.h"
+#include "TThreadRegistry.h"
 #include "app/ProgramObjects.h"
+#include "producers/CCrazy.h"
+#include "producers/CTest.h"
+#include "producers/NumberedLine.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
 #include "ui/Unit1.h"
@@ -11,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -190,6 +195,44 @@ TEST_F(MainForm, SmartTextOutShowsAndLogsEveryLineInBatchesAnIntervalApart) {
         closest = std::min(closest, gap);
     }
     EXPECT_LT(closest, 2 * 100) << "no two batches of " << appends.size() << " came within two intervals of each other";
+}
+
+// A worker writes 1001 lines, a pause between one and the next, whichever way its lines go: no
+// line comes within half a millisecond of the last. Seen where each line arrives on its way: the
+// queue's list for a queued worker, the text box for a direct one, each the only one there; and
+// once both workers have ended, so that a worker that writes too few fails at once.
+TEST_F(MainForm, AWorkerWrites1001LinesWithAPauseBetweenThem) {
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        const char *name;
+        FaultInjection::Point arrives;
+        void (*start)();
+        std::vector<Clock::time_point> times = {};
+    };
+    Case cases[] = {
+        {"queued", FaultInjection::Point::ListAdd, [] { new CTest(0, false); }},
+        {"direct", FaultInjection::Point::MemoAdd, [] { new CCrazy(0, false); }},
+    };
+    std::mutex lock;  // guards each case's times
+    for (Case &c : cases)
+        FaultInjection::Arm(c.arrives, [&] {
+            const std::lock_guard<std::mutex> guard(lock);
+            c.times.push_back(Clock::now());
+        }, 2000);
+    const int before = TThreadRegistry::Instance().Running();
+    for (const Case &c : cases) c.start();
+    ServeUntil([&] { return TThreadRegistry::Instance().Running() == before; });
+    FaultInjection::DisarmAll();
+
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.times.size(), 1001u) << c.name << ": a worker writes its counts 0 to 1000";
+        int close = 0;
+        for (std::size_t i = 1; i < c.times.size(); ++i) close += c.times[i] - c.times[i - 1] < std::chrono::microseconds(500);
+        EXPECT_EQ(close, 0) << c.name << ": lines of one worker less than half a millisecond apart, without the pause between them";
+    }
+    std::vector<std::string> direct;
+    for (int number = 0; number <= 1000; ++number) direct.push_back(NumberedLine(0, number).c_str());
+    EXPECT_EQ(ShownLines(), direct);
 }
 
 TEST_F(MainForm, ARunWithNoClickLeavesTheLogEmpty) {
