@@ -171,3 +171,26 @@ TEST_F(TextBox, ACallThatTakesTheBoxAwayDuringItsPassesEndsThem) {
     FaultInjection::DisarmAll();
     Application->ProcessMessages();  // whatever was on its way to the box
 }
+
+// Additions go in in the order they were made, one line or many, from the window's thread or
+// another, however many lines still wait to go in when one comes.
+TEST_F(TextBox, AdditionsGoInInTheOrderTheyWereMade) {
+    std::vector<std::string> expected = MemoLines();
+    const auto added = [&](const std::string &text) {
+        for (std::size_t at = 0;;) {
+            const std::size_t end = text.find("\r\n", at);
+            expected.push_back(text.substr(at, end - at));
+            if (end == std::string::npos) return text;
+            at = end + 2;
+        }
+    };
+    memo->Lines->Add(added(Numbered(1000, 3000)).c_str());  // a backlog of several passes
+    memo->Lines->Add(added("one").c_str());
+    memo->Lines->Add(added(Numbered(5000, 2)).c_str());
+    memo->Lines->Add(added("two").c_str());
+    std::thread other([&, text = added("from another thread")] { memo->Lines->Add(text.c_str()); });
+    ServeUntilLines(static_cast<int>(expected.size()));
+    other.join();
+    memo->Lines->Add(added("three").c_str());
+    EXPECT_EQ(MemoLines(), expected) << "an addition went in ahead of one made before it";
+}
