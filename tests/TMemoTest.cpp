@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "FaultInjection.h"
 #include "TThread.h"
+#include "support/Keyboard.h"
 #include "support/OutsideEdit.h"
 #include "support/ProgramFixture.h"
 #include "ui/Unit1.h"
@@ -193,4 +194,19 @@ TEST_F(TextBox, AdditionsGoInInTheOrderTheyWereMade) {
     other.join();
     memo->Lines->Add(added("three").c_str());
     EXPECT_EQ(MemoLines(), expected) << "an addition went in ahead of one made before it";
+}
+
+// Tab in the text box moves the focus on, as it does from the buttons, round the form in tab
+// order; it types nothing.
+TEST_F(TextBox, TabMovesTheFocusOnAndTypesNothing) {
+    struct Case {
+        TControl *from, *to;
+    };
+    const std::string text = memo->Lines->Text().ToStdString();
+    for (const Case &c : {Case{memo, Form1->Button2}, Case{Form1->Button2, Form1->Button1}, Case{Form1->Button1, memo}}) {
+        SCOPED_TRACE(c.from->Name.c_str());
+        TControl *focused = PressTab(*Form1, *c.from);
+        EXPECT_EQ(focused ? focused->Name.ToStdString() : "none", c.to->Name.ToStdString()) << "Tab is to move the focus to the next control";
+        EXPECT_TRUE(memo->Lines->Text().ToStdString() == text) << "Tab typed into the text box";
+    }
 }
