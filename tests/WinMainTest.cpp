@@ -1,17 +1,22 @@
 #include "FaultInjection.h"
 #include "TApplication.h"
+#include "TThread.h"
 #include "TThreadRegistry.h"
 #include "WinMain.h"
 #include "app/ProgramObjects.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/ScratchDir.h"
+#include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <new>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,3 +76,85 @@ INSTANTIATE_TEST_SUITE_P(WinMain, Guard,
                                            Case{"BadAlloc", [] { throw std::bad_alloc(); }, ""},
                                            Case{"Int", [] { throw 42; }, ""}),
                          [](const auto &c) { return std::string(c.param.name); });
+
+namespace {
+
+// How a thread of the test's own, running beside the program's until it is stopped, found the
+// main form when it was: 0 still running, 1 the form there, 2 the form gone.
+struct Watch {
+    std::atomic<bool> formGone{false};
+    std::atomic<int> stopped{0};
+};
+
+// Goes with the main form, which owns it.
+class GoesWithTheForm : public TComponent {
+public:
+    GoesWithTheForm(TComponent *form, Watch &watch) : TComponent(form), watch_(watch) {}
+    ~GoesWithTheForm() override { watch_.formGone = true; }
+
+private:
+    Watch &watch_;
+};
+
+// Once the form is there, clicks both buttons; `close` then closes it once lines are shown.
+class Watcher : public TThread {
+public:
+    Watcher(Watch &watch, bool close) : TThread(false), watch_(watch), close_(close) { FreeOnTerminate = true; }
+
+protected:
+    void Execute() override {
+        using namespace std::chrono_literals;
+        bool clicked = false;
+        while (!clicked && !Terminated) {
+            TThread::Synchronize([&] {
+                if (!Form1) return;
+                new GoesWithTheForm(Form1, watch_);
+                Form1->Button1->Click();
+                Form1->Button2->Click();
+                clicked = true;
+            });
+            std::this_thread::sleep_for(1ms);
+        }
+        while (close_ && !Terminated && Form1->Memo1->Lines->Count() < 2000) std::this_thread::sleep_for(1ms);
+        if (close_) TThread::Synchronize([] { Form1->Close(); });
+        while (!Terminated) std::this_thread::sleep_for(1ms);
+        watch_.stopped = watch_.formGone ? 2 : 1;
+    }
+
+private:
+    Watch &watch_;
+    const bool close_;
+};
+
+}  // namespace
+
+// The close ends every thread and waits for them, workers and display thread alike, before Run
+// returns: the form and the log go after it, and no thread may reach them then.
+TEST(TheClose, EndsEveryThreadBeforeTheFormAndTheLogGo) {
+    Application->Initialize();  // so that the watcher's first hand-off wakes the window's thread
+    Watch watch;
+    new Watcher(watch, true);
+    char commandLine[] = "";
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 0);
+    EXPECT_EQ(TThreadRegistry::Instance().Running(), 0) << "threads still run once the window has closed";
+    TApplication::Release();
+    EXPECT_EQ(watch.stopped, 1) << "0: a thread still ran after the form went, 2: a thread was stopped only after it";
+}
+
+// The application's release ends every thread before it destroys the forms: where the program
+// ends without its window's close (the session's end), threads still run when it comes.
+TEST(TheClose, TheApplicationsReleaseEndsEveryThreadBeforeTheForms) {
+    Application->Initialize();
+    Application->CreateForm(&Form1);
+    Watch watch;
+    new Watcher(watch, false);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (Form1->Memo1->Lines->Count() < 2000) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no lines shown";
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TApplication::Release();
+    EXPECT_EQ(watch.stopped, 1) << "0: a thread still ran after the form went, 2: a thread was stopped only after it";
+    EXPECT_EQ(TThreadRegistry::Instance().Running(), 0) << "threads still run once the application is gone";
+}
