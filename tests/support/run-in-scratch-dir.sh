@@ -9,6 +9,8 @@
 # With --log-is-a-folder, "Log.txt" there is a folder, so the program cannot open its log.
 # With --read-only-folder first, nothing can be made in the folder, so neither can the log: for
 # root, whom permissions do not bind, it is a read-only file system of its own.
+# With --earlier-log first, the folder holds the "Log.txt" of an earlier run, which the program is to
+# empty when it starts.
 # With --small-disk first, the folder is a file system of its own of 256 KB, which a test can fill
 # up: a tmpfs, where the user may mount one (root), and then TEXTOUT_SMALL_DISK=1 says so.
 # None of them is made while the tests are only listed (--gtest_list_tests), where the program's
@@ -46,6 +48,8 @@ case " $* " in *" --gtest_list_tests "*) option= ;; esac
 case $option in
 --log-is-a-folder)
     mkdir "$dir/Log.txt" ;;
+--earlier-log)
+    printf 'a line of an earlier run\r\n' > "$dir/Log.txt" ;;
 --read-only-folder)
     mount -t tmpfs -o ro,mode=0555 textout-test "$dir" 2>/dev/null || chmod 555 "$dir" ;;
 --small-disk)
