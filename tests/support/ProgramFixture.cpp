@@ -11,6 +11,7 @@ void ProgramFixture::SetUp() {
     Application->Initialize();
     Application->OnException = [this](const Exception &e) { raised.push_back(e.Message.ToStdString()); };
     Application->CreateForm(&Form1);
+    LogFile.Empty();
 }
 
 void ProgramFixture::TearDown() {
