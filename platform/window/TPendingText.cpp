@@ -1,5 +1,6 @@
 #include "TPendingText.h"
 
+#include "Budgets.h"
 #include "FaultInjection.h"
 #include "MemoryRoom.h"
 #include "RequireMainThread.h"
@@ -14,8 +15,7 @@
 TPendingText::TPendingText(std::string lineBreak, Clock clock) : lineBreak_(std::move(lineBreak)), clock_(std::move(clock)) {}
 
 void TPendingText::NeedRoomFor(std::size_t growth) {
-    constexpr std::size_t Slack = 16 << 20;
-    if (!MemoryHasRoomFor(Slack + growth)) throw std::bad_alloc();
+    if (!MemoryHasRoomFor(TextBoxSlackBytes + growth)) throw std::bad_alloc();
 }
 
 TPendingText::~TPendingText() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Budgets.h"
+
 #include <thread>
 
 // What a TOsThread is made of on Windows: a thread of the C++ library's, whose threads library
@@ -12,7 +14,5 @@ struct NativeThread {
     std::thread thread;
 };
 
-// The most threads of the program's at once. A 32-bit process under Wine holds some 1,920 threads
-// whatever their stacks (Wine's own blocks for each fill the address space), and once that is full
-// the system's own code fails where it cannot cope: so beyond this a thread is refused.
-constexpr int MostOsThreads = 1500;
+// The most threads of the program's at once (Budgets.h says why).
+constexpr int MostOsThreads = MostWindowsThreads;

@@ -1,6 +1,10 @@
 #include "TOsThread.h"
 
-// The stack is what the program's file reserves for every thread.
+#include "Budgets.h"
+
+// The stack is what the program's file reserves for every thread, set where it is linked.
+static_assert(WindowsStackBytes == TEXTOUT_WINDOWS_STACK_BYTES, "Budgets.h and the linker flag disagree on the stack");
+
 void TOsThread::Start(void (*entry)(void *), void *argument) {
     native_.thread = std::thread(entry, argument);
 }

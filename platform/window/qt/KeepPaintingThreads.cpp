@@ -1,5 +1,7 @@
 #include "KeepPaintingThreads.h"
 
+#include "Budgets.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -7,10 +9,10 @@
 #include <memory>
 
 void KeepPaintingThreads() {
-#if !defined(__SANITIZE_THREAD__)
+    if constexpr (!KeepPaintingPool) return;
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(std::min(pool->maxThreadCount(), 4));
+    pool->setMaxThreadCount(std::min(pool->maxThreadCount(), PaintingThreads));
     const int count = pool->maxThreadCount();
     // Shared with the starts: one that cannot run now runs when a thread can be made, later.
     const auto started = std::make_shared<QSemaphore>(), go = std::make_shared<QSemaphore>();
@@ -21,5 +23,4 @@ void KeepPaintingThreads() {
         });
     started->tryAcquire(count, 5000);
     go->release(count);
-#endif
 }

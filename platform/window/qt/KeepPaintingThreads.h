@@ -4,8 +4,6 @@
 // them. The pool makes its threads when first needed and lets them go when idle, so once the
 // workers hold every thread the process may have, a paint would wait for a pool thread that can
 // never be made, and the window would hang for good. This makes the pool's threads while threads
-// can be, all at once (each start waits until all have started), and keeps them; a few serve a
-// window this size, and leave the workers the rest of what the process may make.
-// ThreadSanitizer does not see the toolkit's own locks, which are futexes of its own, and takes
-// the pool's threads picking up their work for races: there the pool keeps its own ways.
+// can be, all at once (each start waits until all have started), and keeps them: PaintingThreads of
+// them, and under ThreadSanitizer none (Budgets.h).
 void KeepPaintingThreads();

@@ -1,11 +1,11 @@
 // What the process needs in place before any of the program's objects or threads is made, done by
 // constructor functions, which run ahead of the program's static objects.
 
+#include "Budgets.h"
 #include "MemoryRoom.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -39,28 +39,18 @@ __attribute__((constructor(101))) void SurviveAPipeWithoutReader() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-// Before any thread is made: the program's own threads take a small stack of their own, and the
-// toolkit's threads (its painting threads, its bus and X connection) need little more, yet with the
-// system's defaults each would reserve an 8 MB stack and a malloc arena of up to 64 MB, which a
-// limit on address space soon runs out of. Under a sanitizer the system's stacks stay: its
-// runtime's large thread-local state lives on each thread's stack, and a small one cannot hold it.
+// Before any thread is made: with the system's defaults each thread would reserve an 8 MB stack and
+// a malloc arena of up to 64 MB, which a limit on address space soon runs out of. So the toolkit's
+// threads take a small stack by default (the program's own set theirs), and the process two arenas,
+// or one where the address space is tight (Budgets.h says why each is that much).
 __attribute__((constructor(101))) void MakeThreadsSmall() {
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-    constexpr std::size_t StackBytes = 256 * 1024;
     pthread_attr_t small;
-    if (pthread_getattr_default_np(&small) == 0) {
-        pthread_attr_setstacksize(&small, StackBytes);
+    if (!SystemStacks && pthread_getattr_default_np(&small) == 0) {
+        pthread_attr_setstacksize(&small, ToolkitStackBytes);
         pthread_setattr_default_np(&small);
         pthread_attr_destroy(&small);
     }
-#endif
-    // A second arena reserves 64 MB, and asks for 128 MB while it is made. Where the address space
-    // has not room for that several times over (a limit of a few hundred MB), making it fails, and
-    // each new thread's allocations try again and again, each try holding 64 MB for a moment: a
-    // stack that another thread asks for meanwhile finds no room, and that thread is not made, at
-    // start the toolkit's own. One arena there.
-    constexpr std::size_t RoomForTwoArenas = std::size_t{512} << 20;
-    mallopt(M_ARENA_MAX, MemoryHasRoomFor(RoomForTwoArenas) ? 2 : 1);
+    mallopt(M_ARENA_MAX, MemoryHasRoomFor(RoomForTwoArenasBytes) ? 2 : 1);
 }
 
 }  // namespace

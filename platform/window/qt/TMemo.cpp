@@ -1,5 +1,6 @@
 #include "TMemo.h"
 
+#include "Budgets.h"
 #include "Peer.h"
 #include "TPendingText.h"
 #include "TThread.h"
@@ -54,7 +55,7 @@ private:
     // of fragments are arrays that double when full, so its next growth may take as much again as
     // they hold: two bytes a character and some 140 a line (Qt 6.4), and the new text besides.
     void NeedRoomFor(const std::string &text) const {
-        constexpr std::size_t PerCharacter = 2, PerLine = 140;
+        constexpr std::size_t PerCharacter = QtBoxBytesPerCharacter, PerLine = QtBoxBytesPerLine;
         const auto characters = static_cast<std::size_t>(document()->characterCount());
         const auto lines = static_cast<std::size_t>(document()->blockCount());
         TPendingText::NeedRoomFor(PerCharacter * (characters + text.size()) + PerLine * lines);

@@ -1,5 +1,6 @@
 #include "Peer.h"
 
+#include "Budgets.h"
 #include "Exception.h"
 #include "TAppendFile.h"
 
@@ -97,8 +98,7 @@ void WatchForFaults() {
     if (!Faulted || !DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &WindowThread,
                                      SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0))
         throw Exception("Cannot watch the window's thread");
-    // A small stack: the watch only waits, says one line and ends the process.
-    HANDLE watch = CreateThread(nullptr, 64 * 1024, Watch, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE watch = CreateThread(nullptr, FaultWatchStackBytes, Watch, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!watch) throw Exception("Cannot make a thread to watch the window's thread");
     CloseHandle(watch);
     watching = true;

@@ -1,5 +1,6 @@
 #include "TMemo.h"
 
+#include "Budgets.h"
 #include "Exception.h"
 #include "Peer.h"
 #include "TThread.h"
@@ -139,7 +140,7 @@ void CALLBACK OnPaintDue(HWND box, UINT, UINT_PTR, DWORD) {
 // does not always survive an allocation that fails. So room for the grown block, or the lines are
 // not put in.
 void NeedRoomFor(HWND box, std::size_t added) {
-    constexpr std::size_t PerCharacter = 2;
+    constexpr std::size_t PerCharacter = Win32BoxBytesPerCharacter;
     TPendingText::NeedRoomFor(PerCharacter * (FeedOf(box).length + added));
 }
 
