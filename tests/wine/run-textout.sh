@@ -108,9 +108,8 @@ if [ "$path" = storm ] || [ "$path" = storm300 ] || [ "$path" = poststorm ]; the
     # Once no worker runs, every worker that started has its 1001 lines queued or logged.
     all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
     wait_for 120 "Log.txt never held every line of the workers that started" all_logged
-    # The boxes' OK is pressed by a message: a Return key typed into one while its window thread
-    # was busy was lost in 3 runs of 9 under load. A box may come while another is up, so they are
-    # answered until none is left.
+    # The boxes' OK is pressed by a message, which waits for a busy window thread: a key typed then
+    # may be lost. A box may come while another is up, so they are answered until none is left.
     boxes=0 told=  # what the last box read said
     answered() {
         one_box
