@@ -312,7 +312,7 @@ TEST_F(DisplayThread, ManyPushersAndASlowSinkGetOneCallAnInterval) {
 // A backlog larger than one batch goes out batch after batch without the wait; the batch that
 // takes the rest is followed by the wait again.
 TEST_F(DisplayThread, ABacklogBeyondOneBatchFollowsWithoutTheWait) {
-    constexpr int Interval = 500;
+    constexpr int Interval = 1000;
     constexpr int Batch = CDisplayMemoText::BatchLines;
     auto *display = MakeDisplay();
     for (int n = 0; n < 2 * Batch + 5; ++n) display->AddText("x");
@@ -327,8 +327,10 @@ TEST_F(DisplayThread, ABacklogBeyondOneBatchFollowsWithoutTheWait) {
     EXPECT_EQ(lines(2), 5);
     EXPECT_EQ(lines(3), 0);
     const std::vector<double> gaps = Gaps(calls);
-    EXPECT_LT(gaps[0], Interval / 2) << "a full batch was followed by the wait";
-    EXPECT_LT(gaps[1], Interval / 2) << "a full batch was followed by the wait";
+    // A wait would make a gap of at least Interval; a take of one batch is far shorter even on a
+    // busy machine under a sanitizer.
+    EXPECT_LT(gaps[0], Interval - SleepSlackMs) << "a full batch was followed by the wait";
+    EXPECT_LT(gaps[1], Interval - SleepSlackMs) << "a full batch was followed by the wait";
     EXPECT_GE(gaps[2], Interval - SleepSlackMs) << "the batch that took the rest was not followed by the wait";
 }
 
