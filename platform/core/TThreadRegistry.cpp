@@ -2,7 +2,6 @@
 
 #include "Exception.h"
 
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -20,51 +19,47 @@ TThreadRegistry &TThreadRegistry::Instance() {
 TThreadRegistry::TThreadRegistry() : mainThread_(TOsThread::CurrentId()) {}
 
 bool TThreadRegistry::Enter(TThread *thread) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    if (running_ >= MostOsThreads) throw Exception("Cannot create a thread: too many threads at once");
-    live_.insert(thread);
-    ++running_;
-    return stopping_;
+    return threads_.With([thread](Threads &threads) {
+        if (threads.running >= MostOsThreads) throw Exception("Cannot create a thread: too many threads at once");
+        threads.live.insert(thread);
+        ++threads.running;
+        return threads.stopping;
+    });
 }
 
 void TThreadRegistry::Withdraw(TThread *thread) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    live_.erase(thread);
-    --running_;
+    threads_.With([thread](Threads &threads) {
+        threads.live.erase(thread);
+        --threads.running;
+    });
 }
 
 void TThreadRegistry::Forget(TThread *thread, std::unique_ptr<OsThread> osThread) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    live_.erase(thread);
-    if (osThread) Link(std::move(osThread));
+    threads_.With([&](Threads &threads) {
+        threads.live.erase(thread);
+        if (osThread) threads.Link(std::move(osThread));
+    });
 }
 
 void TThreadRegistry::JoinLater(std::unique_ptr<OsThread> osThread) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    Link(std::move(osThread));
+    threads_.With([&osThread](Threads &threads) { threads.Link(std::move(osThread)); });
 }
 
-void TThreadRegistry::Link(std::unique_ptr<OsThread> osThread) {
-    osThread->next = std::move(ended_);
-    ended_ = std::move(osThread);
+void TThreadRegistry::Threads::Link(std::unique_ptr<OsThread> osThread) {
+    osThread->next = std::move(ended);
+    ended = std::move(osThread);
 }
 
 void TThreadRegistry::OsThreadEnded() {
-    std::lock_guard<TMonitor> guard(monitor_);
-    --running_;
+    threads_.With([](Threads &threads) { --threads.running; });
 }
 
 int TThreadRegistry::Running() {
-    std::lock_guard<TMonitor> guard(monitor_);
-    return running_;
+    return threads_.With([](Threads &threads) { return threads.running; });
 }
 
 void TThreadRegistry::JoinEnded() {
-    std::unique_ptr<OsThread> ended;
-    {
-        std::lock_guard<TMonitor> guard(monitor_);
-        ended = std::move(ended_);
-    }
+    std::unique_ptr<OsThread> ended = threads_.With([](Threads &threads) { return std::move(threads.ended); });
     while (ended) {
         ended->thread.Join();
         ended = std::move(ended->next);
@@ -72,12 +67,12 @@ void TThreadRegistry::JoinEnded() {
 }
 
 void TThreadRegistry::StopAll(const std::function<void(TThread &)> &stop) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    stopping_ = true;
-    for (TThread *thread : live_) stop(*thread);
+    threads_.With([&stop](Threads &threads) {
+        threads.stopping = true;
+        for (TThread *thread : threads.live) stop(*thread);
+    });
 }
 
 void TThreadRegistry::EndStopping() {
-    std::lock_guard<TMonitor> guard(monitor_);
-    stopping_ = false;
+    threads_.With([](Threads &threads) { threads.stopping = false; });
 }

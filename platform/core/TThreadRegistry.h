@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Guarded.h"
 #include "TMonitor.h"
 #include "TOsThread.h"
 
@@ -49,13 +50,18 @@ public:
     void EndStopping();
 
 private:
+    // Reached only under the monitor, and so is Link.
+    struct Threads {
+        std::set<TThread *> live;          // threads whose OS thread may still run Execute
+        int running = 0;                   // OS threads made or being made, not yet out of ThreadMain
+        bool stopping = false;             // StopAll is under way: new threads stop once built
+        std::unique_ptr<OsThread> ended;   // OS threads that have ended or are about to, to be joined
+
+        void Link(std::unique_ptr<OsThread> osThread);
+    };
+
     TThreadRegistry();
-    void Link(std::unique_ptr<OsThread> osThread);  // with monitor_ held
 
     const TOsThread::Id mainThread_;
-    TMonitor monitor_;                  // guards every field below
-    std::set<TThread *> live_;          // threads whose OS thread may still run Execute
-    int running_ = 0;                   // OS threads made or being made, not yet out of ThreadMain
-    bool stopping_ = false;             // StopAll is under way: new threads stop once built
-    std::unique_ptr<OsThread> ended_;   // OS threads that have ended or are about to, to be joined
+    Guarded<Threads, TMonitor> threads_;
 };
