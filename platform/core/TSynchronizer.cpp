@@ -1,7 +1,6 @@
 #include "TSynchronizer.h"
 
 #include <exception>
-#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -24,20 +23,18 @@ struct TSynchronizer::Call {
 
     // Finishing one call wakes that caller alone.
     void Finish() {
-        std::lock_guard<TMonitor> guard(waiter);
-        done = true;
-        waiter.NotifyOne();  // under the lock: once it is released the caller may be gone
+        auto finished = done.Hold();
+        *finished = true;
+        finished.NotifyOne();  // under the lock: once it is released the caller may be gone
     }
     void Wait() {
-        std::unique_lock<TMonitor> guard(waiter);
-        waiter.Wait(guard, [this] { return done; });
+        done.Hold().Wait([](bool finished) { return finished; });
     }
 
     const void *call;  // the caller's callable, and how to run it
     void (*run)(const void *);
     Call *next = nullptr;       // its neighbour in the queue
-    TMonitor &waiter = Waiter;  // the caller's; guards done
-    bool done = false;
+    Guarded<bool, TMonitor &> done{Waiter};  // under the caller's monitor
     // Set by the main thread before the call is finished, read by its caller after: what the call
     // raised, and the calls of its batch whose callers this caller finishes once it is woken.
     std::exception_ptr error;
@@ -58,9 +55,9 @@ void TSynchronizer::RunOnMainThread(const void *call, void (*run)(const void *))
         Wake wake = nullptr;
         std::intptr_t context = 0;
         {
-            std::lock_guard<TMonitor> guard(monitor_);
-            if (serving_) monitor_.NotifyAll();
-            else std::tie(wake, context) = std::tie(wake_, wakeContext_);
+            auto waking = waking_.Hold();
+            if (waking->serving) waking.NotifyAll();
+            else std::tie(wake, context) = std::tie(waking->wake, waking->context);
         }
         if (wake) wake(context);
     }
@@ -96,32 +93,31 @@ bool TSynchronizer::RunWaiting() {
 }
 
 void TSynchronizer::ServeUntil(const std::function<bool()> &done) {
-    std::unique_lock<TMonitor> lock(monitor_);
+    auto waking = waking_.Hold();
     for (;;) {
         // Calls first, even once `done` holds: those queued while this thread slept below posted
         // no wake-up, so nothing else would run them.
         if (newest_.load(std::memory_order_acquire)) {
-            lock.unlock();
-            RunWaiting();
-            lock.lock();
+            waking.Unlocked([this] { RunWaiting(); });
             continue;
         }
         if (done()) return;
-        serving_ = true;
-        monitor_.Wait(lock);
-        serving_ = false;
+        waking->serving = true;
+        waking.Wait();
+        waking->serving = false;
     }
 }
 
 void TSynchronizer::Changed() {
-    std::lock_guard<TMonitor> guard(monitor_);
-    if (serving_) monitor_.NotifyAll();
+    auto waking = waking_.Hold();
+    if (waking->serving) waking.NotifyAll();
 }
 
 void TSynchronizer::SetWake(Wake wake, std::intptr_t context) {
-    std::lock_guard<TMonitor> guard(monitor_);
-    wake_ = wake;
-    wakeContext_ = context;
+    waking_.With([wake, context](Waking &waking) {
+        waking.wake = wake;
+        waking.context = context;
+    });
 }
 
 // Returns whether the queue was empty, that is whether this call has to wake the main thread.

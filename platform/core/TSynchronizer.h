@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Guarded.h"
 #include "TMonitor.h"
 
 #include <atomic>
@@ -40,8 +41,10 @@ private:
     // otherwise queue up on one, and under Wine a contended lock spins.
     std::atomic<Call *> newest_{nullptr};  // linked through Call::next, newest first
     std::atomic<long> callsMade_{0};       // calls handed over since the start
-    TMonitor monitor_;                     // guards serving_, wake_, wakeContext_; notified for ServeUntil
-    bool serving_ = false;                 // the main thread sleeps on the monitor in ServeUntil
-    Wake wake_ = nullptr;
-    std::intptr_t wakeContext_ = 0;
+    struct Waking {
+        bool serving = false;  // the main thread sleeps on the monitor in ServeUntil
+        Wake wake = nullptr;
+        std::intptr_t context = 0;
+    };
+    Guarded<Waking, TMonitor> waking_;  // its monitor notified for ServeUntil
 };
