@@ -2,13 +2,13 @@
 
 #include "Exception.h"
 #include "FaultInjection.h"
+#include "Guarded.h"
 #include "TMonitor.h"
 #include "TSynchronizer.h"
 #include "TThreadRegistry.h"
 
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -40,23 +40,27 @@ void PrintFatal(const std::exception_ptr &fatal) noexcept {
 struct TThread::State {
     enum class Phase { Suspended, Running, Finished };
 
-    TMonitor monitor;  // guards the fields up to os; notified when phase changes
-    Phase phase = Phase::Suspended;
-    bool runExecute = false;
-    bool built = false;          // the new-expression that made the object is complete
-    bool resumeWhenBuilt = false;  // a Resume came before that
-    bool stopRequested = false;  // TerminateAndWaitForAll wants it ended, once built
-    std::exception_ptr fatal;
+    struct Life {
+        Phase phase = Phase::Suspended;
+        bool runExecute = false;
+        bool built = false;            // the new-expression that made the object is complete
+        bool resumeWhenBuilt = false;  // a Resume came before that
+        bool stopRequested = false;    // TerminateAndWaitForAll wants it ended, once built
+        std::exception_ptr fatal;
+    };
+    using Held = Guarded<Life, TMonitor>::Locked;
+
+    Guarded<Life, TMonitor> life;  // its monitor notified when phase changes
     // The OS thread, held here while it runs. At its end the registry takes it and joins it:
     // ThreadMain hands it over for an object that stays, the destructor for one that frees itself.
     std::unique_ptr<TThreadRegistry::OsThread> os;
     TStartWhenBuilt *starter = nullptr;  // constructing thread only, until built
 
-    void StartLocked(bool run) {
-        if (phase != Phase::Suspended) return;
-        phase = Phase::Running;
-        runExecute = run;
-        monitor.NotifyAll();
+    static void Start(Held &life, bool run) {
+        if (life->phase != Phase::Suspended) return;
+        life->phase = Phase::Running;
+        life->runExecute = run;
+        life.NotifyAll();
     }
 };
 
@@ -112,7 +116,7 @@ TThread::TThread(bool CreateSuspended) : state_(new (std::nothrow) State) {
     }
     if (stopping) {
         Terminated.value_ = true;
-        c.stopRequested = true;  // no other thread can reach it before its OS thread exists
+        c.life.With([](State::Life &life) { life.stopRequested = true; });
     }
     try {
         c.os->thread.Start([](void *self) { ThreadMain(static_cast<TThread *>(self)); }, this);
@@ -145,40 +149,37 @@ TThread::~TThread() {
     FreeOnTerminate = false;
     Terminate();
     Start(false);
-    std::unique_lock<TMonitor> lock(c.monitor);
-    c.monitor.Wait(lock, [&c] { return c.phase == State::Phase::Finished; });
+    c.life.Hold().Wait([](const State::Life &life) { return life.phase == State::Phase::Finished; });
 }
 
 void TThread::Start(bool runExecute) {
-    std::lock_guard<TMonitor> guard(state_->monitor);
-    state_->StartLocked(runExecute);
+    State::Held life = state_->life.Hold();
+    State::Start(life, runExecute);
 }
 
 void TThread::Built(bool run) {
     State &c = *state_;
-    std::lock_guard<TMonitor> guard(c.monitor);
+    State::Held life = c.life.Hold();
     c.starter = nullptr;
-    c.built = true;
-    if (c.stopRequested) c.StartLocked(false);
-    else if (run || c.resumeWhenBuilt) c.StartLocked(true);
+    life->built = true;
+    if (life->stopRequested) State::Start(life, false);
+    else if (run || life->resumeWhenBuilt) State::Start(life, true);
 }
 
 void TThread::StopSoon() {
     Terminate();
-    State &c = *state_;
-    std::lock_guard<TMonitor> guard(c.monitor);
-    c.stopRequested = true;
+    State::Held life = state_->life.Hold();
+    life->stopRequested = true;
     // One still being built may free itself as soon as it runs: Built starts it instead.
-    if (c.built) c.StartLocked(false);
+    if (life->built) State::Start(life, false);
 }
 
 void TThread::Resume() {
-    State &c = *state_;
-    std::lock_guard<TMonitor> guard(c.monitor);
+    State::Held life = state_->life.Hold();
     // From a constructor, or on the new-expression's own result: Execute would run on an object
     // still being built, and one that frees itself could be gone before Built reaches it.
-    if (!c.built) c.resumeWhenBuilt = true;
-    else c.StartLocked(true);
+    if (!life->built) life->resumeWhenBuilt = true;
+    else State::Start(life, true);
 }
 
 void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_release); }
@@ -186,32 +187,32 @@ void TThread::Terminate() { Terminated.value_.store(true, std::memory_order_rele
 void TThread::WaitFor() {
     State &c = *state_;
     const auto finished = [&c] {
-        std::lock_guard<TMonitor> guard(c.monitor);
-        if (c.phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-        return c.phase == State::Phase::Finished;
+        return c.life.With([](const State::Life &life) {
+            if (life.phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+            return life.phase == State::Phase::Finished;
+        });
     };
     if (TThreadRegistry::Instance().OnMainThread()) {
         // The thread may be waiting in Synchronize for this very thread.
         TSynchronizer::Instance().ServeUntil(finished);
         return;
     }
-    std::unique_lock<TMonitor> lock(c.monitor);
-    if (c.phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
-    c.monitor.Wait(lock, [&c] { return c.phase == State::Phase::Finished; });
+    State::Held life = c.life.Hold();
+    if (life->phase == State::Phase::Suspended) throw Exception("WaitFor on a thread that was never started");
+    life.Wait([](const State::Life &held) { return held.phase == State::Phase::Finished; });
 }
 
 std::exception_ptr TThread::FatalException() const {
-    std::lock_guard<TMonitor> guard(state_->monitor);
-    return state_->fatal;
+    return state_->life.With([](const State::Life &life) { return life.fatal; });
 }
 
 void TThread::ThreadMain(TThread *self) {
     State &c = *self->state_;
     bool run = false;
     {
-        std::unique_lock<TMonitor> lock(c.monitor);
-        c.monitor.Wait(lock, [&c] { return c.phase != State::Phase::Suspended; });
-        run = c.runExecute;
+        State::Held life = c.life.Hold();
+        life.Wait([](const State::Life &held) { return held.phase != State::Phase::Suspended; });
+        run = life->runExecute;
     }
 
     std::exception_ptr fatal;
@@ -231,10 +232,10 @@ void TThread::ThreadMain(TThread *self) {
     // stays may be deleted as soon as it is Finished, so its OS thread is handed over now.
     registry.Forget(self, freeSelf ? nullptr : std::move(c.os));
     {
-        std::lock_guard<TMonitor> guard(c.monitor);
-        c.fatal = fatal;
-        c.phase = State::Phase::Finished;
-        c.monitor.NotifyAll();
+        State::Held life = c.life.Hold();
+        life->fatal = fatal;
+        life->phase = State::Phase::Finished;
+        life.NotifyAll();
     }
     // From here an owner may delete a thread that does not free itself; nothing below touches it.
     if (freeSelf) delete self;
