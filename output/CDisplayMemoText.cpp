@@ -1,7 +1,6 @@
 #include "CDisplayMemoText.h"
 
 #include "Sleep.h"
-#include "TCriticalSectionLock.h"
 
 #include <new>
 
@@ -10,21 +9,24 @@ CDisplayMemoText::CTextQueue::CTextQueue() { InitializeCriticalSection(&Lock); }
 CDisplayMemoText::CTextQueue::~CTextQueue() { DeleteCriticalSection(&Lock); }
 
 void CDisplayMemoText::CTextQueue::Push(const AnsiString &line) {
-    TCriticalSectionLock hold(Lock);
-    List.Add(line);
+    List.With([&](TStringList &list) {
+        list.Add(line);
+        Pending.store(list.Count(), std::memory_order_release);
+    });
 }
 
 AnsiString CDisplayMemoText::CTextQueue::PopAll(int most, bool *cut) {
     if (cut) *cut = false;
-    // Unlocked: safe only because TStringList keeps its count in an atomic, readable while workers
-    // push. A stale zero only leaves the new lines for the next call; a stale non-zero cannot
-    // happen, since only this thread ever removes lines.
-    if (List.Count() == 0) return AnsiString();
-    TCriticalSectionLock hold(Lock);
-    AnsiString text = List.Text(most);
-    if (cut) *cut = List.Count() > most;
-    List.DeleteFirst(most);
-    return text;
+    // Without Lock: a stale zero only leaves the new lines for the next call; a stale non-zero
+    // cannot happen, since only this thread ever removes lines.
+    if (Pending.load(std::memory_order_acquire) == 0) return AnsiString();
+    return List.With([&](TStringList &list) {
+        AnsiString text = list.Text(most);
+        if (cut) *cut = list.Count() > most;
+        list.DeleteFirst(most);
+        Pending.store(list.Count(), std::memory_order_release);
+        return text;
+    });
 }
 
 // Never freed: workers and the form reach it through the program-wide pointer, and at a close a

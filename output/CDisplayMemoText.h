@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AnsiString.h"
-#include "CriticalSection.h"
 #include "Guarded.h"
+#include "GuardedCriticalSection.h"
 #include "TClosure.h"
 #include "TStringList.h"
 #include "TThread.h"
@@ -35,13 +35,16 @@ public:
         // more are pending; the empty text when none. `cut`, when given, tells whether lines were
         // left behind for want of room in the batch.
         AnsiString PopAll(int most = std::numeric_limits<int>::max(), bool *cut = nullptr);
-        bool IsEmpty() const { return List.Count() == 0; }
+        bool IsEmpty() const { return Pending.load(std::memory_order_acquire) == 0; }
 
     private:
         friend struct CTextQueueProbe;  // lets tests watch Lock
 
-        TStringList List;
-        CRITICAL_SECTION Lock;  // guards every change to List and every read of its lines
+        // Reached only with Lock entered, for one operation on the list at a time.
+        Guarded<TStringList, CRITICAL_SECTION &> List{Lock};
+        CRITICAL_SECTION Lock;
+        // The lines in List as of its last change, stored under Lock, read without it.
+        std::atomic<int> Pending{0};
     };
 
     // The most lines one batch takes, some 1 MB of text: a backlog of millions of lines (hundreds
