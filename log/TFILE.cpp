@@ -28,20 +28,27 @@ AnsiString FullPath(const AnsiString &path) {
 TFILE::TFILE(AnsiString path, const char *mode) : Path(FullPath(path)) {
     // "w" creates or empties, "a" creates; either way every write goes to the end, whoever else
     // writes there.
-    const std::string reason = File.Open(path.c_str(), mode[0] == 'w');
-    if (!reason.empty()) ReportOnce("Cannot open", reason);
+    Writing.With([&](Writer &writer) {
+        const std::string reason = writer.File.Open(path.c_str(), mode[0] == 'w');
+        if (!reason.empty()) ReportOnce(writer, "Cannot open", reason);
+    });
 }
 
 void TFILE::Empty() {
-    if (!File.IsOpen()) return;  // told when it was opened
-    const std::string reason = File.Empty();
-    if (!reason.empty()) ReportOnce("Cannot open", reason);
+    Writing.With([this](Writer &writer) {
+        if (!writer.File.IsOpen()) return;  // told when it was opened
+        const std::string reason = writer.File.Empty();
+        if (!reason.empty()) ReportOnce(writer, "Cannot open", reason);
+    });
 }
 
 TFILE::~TFILE() {
-    if (LostTexts == 0) return;
-    const std::string lost = std::to_string(LostLines) + " lines (" + std::to_string(LostBytes) + " bytes)";
-    WriteStandardError(lost + " could not be written to " + Path.c_str() + "\n");
+    Writing.With([this](const Writer &writer) {
+        if (writer.LostTexts == 0) return;
+        const std::string lost =
+            std::to_string(writer.LostLines) + " lines (" + std::to_string(writer.LostBytes) + " bytes)";
+        WriteStandardError(lost + " could not be written to " + Path.c_str() + "\n");
+    });
 }
 
 int TFILE::Printf(const char *format, ...) {
@@ -72,9 +79,11 @@ int TFILE::Printf(const char *format, ...) {
             std::vsnprintf(whole.data(), whole.size(), format, again);
             written = Write(whole.data(), static_cast<std::size_t>(length));
         } catch (const std::bad_alloc &) {
-            // Only the part that fitted the local buffer can be told line by line.
-            CountLost(local, sizeof local - 1, static_cast<std::size_t>(length));
-            ReportOnce("Cannot write to", "out of memory");
+            Writing.With([&](Writer &writer) {
+                // Only the part that fitted the local buffer can be told line by line.
+                CountLost(writer, local, sizeof local - 1, static_cast<std::size_t>(length));
+                ReportOnce(writer, "Cannot write to", "out of memory");
+            });
             written = -1;
         }
     }
@@ -83,46 +92,50 @@ int TFILE::Printf(const char *format, ...) {
 }
 
 int TFILE::Write(const char *text, std::size_t length) {
-    if (!File.IsOpen()) {
-        CountLost(text, length, length);
+    return Writing.With([&](Writer &writer) { return WriteHeld(writer, text, length); });
+}
+
+int TFILE::WriteHeld(Writer &writer, const char *text, std::size_t length) {
+    if (!writer.File.IsOpen()) {
+        CountLost(writer, text, length, length);
         return -1;
     }
     // After a part left behind, the text starts on a line of its own, in the same one write.
     std::string joined;
     const char *whole = text;
     std::size_t wholeLength = length;
-    if (PartLeft) {
+    if (writer.PartLeft) {
         try {
             joined.reserve(2 + length);
         } catch (const std::bad_alloc &) {
-            CountLost(text, length, length);
-            ReportOnce("Cannot write to", "out of memory");
+            CountLost(writer, text, length, length);
+            ReportOnce(writer, "Cannot write to", "out of memory");
             return -1;
         }
         joined.append("\r\n").append(text, length);
         whole = joined.data();
         wholeLength = joined.size();
     }
-    const TAppendFile::Outcome outcome = File.Append(whole, wholeLength);
+    const TAppendFile::Outcome outcome = writer.File.Append(whole, wholeLength);
     if (outcome.whole) {
-        PartLeft = false;
+        writer.PartLeft = false;
         return static_cast<int>(length);
     }
-    PartLeft = PartLeft || outcome.partLeft;
-    CountLost(text, length, length);
-    ReportOnce("Cannot write to", outcome.reason);
+    writer.PartLeft = writer.PartLeft || outcome.partLeft;
+    CountLost(writer, text, length, length);
+    ReportOnce(writer, "Cannot write to", outcome.reason);
     return -1;
 }
 
-void TFILE::CountLost(const char *text, std::size_t length, std::size_t bytes) {
-    ++LostTexts;
-    LostBytes += bytes;
-    LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
+void TFILE::CountLost(Writer &writer, const char *text, std::size_t length, std::size_t bytes) {
+    ++writer.LostTexts;
+    writer.LostBytes += bytes;
+    writer.LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
 }
 
-void TFILE::ReportOnce(const char *what, const std::string &reason) {
-    if (Told) return;
-    Told = true;
+void TFILE::ReportOnce(Writer &writer, const char *what, const std::string &reason) {
+    if (writer.Told) return;
+    writer.Told = true;
     WriteStandardError(std::string(what) + " " + Path.c_str() + ": " + reason + "\n");
     TNotices::Post(AnsiString(what) + " " + Path + ": " + AnsiString(reason) +
                    ".\n\nLines are still shown, but they are not kept in this file.");

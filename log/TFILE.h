@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "Guarded.h"
 #include "TAppendFile.h"
 
 #include <cstddef>
@@ -31,8 +32,9 @@ public:
     // emptying waits until its writer knows it will write. Trouble is told as an open's is.
     void Empty();
 
-    // Writes the formatted text whole, however long; returns the characters written, or a
-    // negative number when nothing could be written (not open, a failed write, a formatting error).
+    // Writes the formatted text whole, however long, from any thread, one at a time; returns the
+    // characters written, or a negative number when nothing could be written (not open, a failed
+    // write, a formatting error).
     int Printf(const char *format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -40,17 +42,22 @@ public:
         ;
 
 private:
+    // The file and what its writes left, for one writer at a time.
+    struct Writer {
+        TAppendFile File;
+        bool Told = false;        // trouble is told once
+        bool PartLeft = false;    // the file ends in a part of a text
+        std::size_t LostTexts = 0, LostLines = 0, LostBytes = 0;
+    };
+
     int Write(const char *text, std::size_t length);
+    int WriteHeld(Writer &writer, const char *text, std::size_t length);
     // For the count said at exit: `bytes` lost, the lines counted in the first `length` of them.
-    void CountLost(const char *text, std::size_t length, std::size_t bytes);
+    static void CountLost(Writer &writer, const char *text, std::size_t length, std::size_t bytes);
     // Says `what` happened to the file, and why, on stderr and to the window's user: once, whatever
     // follows.
-    void ReportOnce(const char *what, const std::string &reason);
+    void ReportOnce(Writer &writer, const char *what, const std::string &reason);
 
-    AnsiString Path;  // in full, as the user is told it
-    TAppendFile File;
-    // Written from one thread at a time, as the whole class is.
-    bool Told = false;        // trouble is told once
-    bool PartLeft = false;    // the file ends in a part of a text
-    std::size_t LostTexts = 0, LostLines = 0, LostBytes = 0;
+    const AnsiString Path;  // in full, as the user is told it
+    Guarded<Writer> Writing;
 };

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,41 @@ TEST_F(LogFile, AFileThatCannotBeTakenIsToldOnceWithItsPathAndTheReason) {
         EXPECT_EQ(notices[0].ToStdString().rfind(trouble + ".", 0), 0u) << notices[0].c_str();
         EXPECT_NE(notices[0].ToStdString().find("Lines are still shown"), std::string::npos) << notices[0].c_str();
     }
+}
+
+// Threads that write to one log take turns: every text of an open file is in it, whole, and for a
+// file that cannot be taken the trouble is told once and every lost line is counted at the close.
+TEST_F(LogFile, WritersOnSeveralThreadsTakeTurns) {
+    constexpr int Threads = 8, Texts = 200;
+    const auto writeFromThreads = [](TFILE &log) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < Texts; ++i) log.Printf("[#%d] text %d\r\n", t, i);
+            });
+        for (std::thread &thread : threads) thread.join();
+    };
+    {
+        TFILE log(path.c_str(), "wt");
+        writeFromThreads(log);
+    }
+    const std::string written = ReadFile(path);
+    for (int t = 0; t < Threads; ++t)
+        for (int i = 0; i < Texts; ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "[#%d] text %d\r\n", t, i);
+            EXPECT_NE(written.find(text), std::string::npos) << text;
+        }
+
+    const std::string missing = (dir.Path() / "no such folder" / "Log.txt").string();
+    testing::internal::CaptureStderr();
+    {
+        TFILE log(missing.c_str(), "wt");
+        writeFromThreads(log);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(std::to_string(Threads * Texts) + " lines ("), std::string::npos) << told;
+    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
 }
 
 namespace {
