@@ -1,10 +1,8 @@
 #include "TApplication.h"
 
 #include "Peer.h"
-#include "TPendingText.h"
 #include "TThread.h"
 
-#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -28,28 +26,11 @@ LRESULT CALLBACK WakeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // there is nearly always one waiting, and keys and clicks, Alt+F4 among them, waited for the storm
 // to pass. Returns false once the loop is to end: PeekMessage hands out a quit message whatever
 // its filter, so a quit is looked for there too.
-// Input first for a frame at most, though: a flood of it (a mouse moved over the window brings
-// thousands of moves a second) would hold back everything else for as long as it lasted, a text
-// box's passes and paints among them. After a frame of input alone, the rest goes first for a frame.
-struct InputTurn {
-    bool first = true;  // input goes first
-    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
-};
-
-bool NextMessage(MSG &message, InputTurn &turn) {
-    const auto now = std::chrono::steady_clock::now();
-    if (turn.first && now - turn.since >= TPendingText::Frame) turn = {false, now};
-    if (!turn.first) {
-        if (now - turn.since < TPendingText::Frame &&
-            PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT))
-            return message.message != WM_QUIT;
-        turn = {true, now};
-    }
+bool NextMessage(MSG &message) {
     constexpr std::pair<UINT, UINT> input[] = {
         {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
     for (const auto &[first, last] : input)
         if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return message.message != WM_QUIT;
-    turn.since = now;  // no input waits
     return GetMessageA(&message, nullptr, 0, 0) > 0;
 }
 
@@ -84,12 +65,7 @@ void TApplication::Initialize() {
                                   GetModuleHandleA(nullptr), nullptr);
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
     TThread::SetWakeMainThread(
-        [](std::intptr_t wake) noexcept {
-            // A queue holds so many posted messages and no more; the calls waiting would wait for
-            // good, as no later one wakes the thread again, so the post waits for room.
-            while (!PostMessageA(reinterpret_cast<HWND>(wake), WM_SYNCHRONIZE, 0, 0) && GetLastError() == ERROR_NOT_ENOUGH_QUOTA)
-                Sleep(1);
-        },
+        [](std::intptr_t wake) noexcept { PostMessageA(reinterpret_cast<HWND>(wake), WM_SYNCHRONIZE, 0, 0); },
         reinterpret_cast<std::intptr_t>(peer_->wake));
 }
 
@@ -98,8 +74,7 @@ bool TApplication::CanRun() const { return !peer_->terminated; }
 void TApplication::RunLoop() {
     HWND form = MainForm->Window().hwnd;
     MSG message;
-    InputTurn turn;
-    while (!peer_->terminated && NextMessage(message, turn)) {
+    while (!peer_->terminated && NextMessage(message)) {
         if (!HandleFormKey(form, message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
