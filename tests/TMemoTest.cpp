@@ -2,7 +2,6 @@
 #include "FaultInjection.h"
 #include "TThread.h"
 #include "support/Keyboard.h"
-#include "support/OutsideEdit.h"
 #include "support/ProgramFixture.h"
 #include "ui/Unit1.h"
 
@@ -42,67 +41,30 @@ protected:
 }  // namespace
 
 TEST_F(TextBox, AdditionsLeaveTheCaretAndTheSelectionOnTheirText) {
-    constexpr int End = -1;  // the end of the text
     struct Case {
         const char *name;
-        int start, length;  // length End: to the end of the text; negative: made upwards, the caret at its start
+        int start, length;  // -1: to the end of the text
     };
-    const Case cases[] = {{"caret inside a line", 37, 0},
-                          {"selection across lines", 50, 30},
-                          {"caret at the end", End, 0},
-                          {"all selected", 0, End},
-                          {"selection made upwards across lines", 300, -120},
-                          {"selection made upwards inside a line", 60, -4},
-                          {"selection made upwards from the end", End, -45}};
+    const Case cases[] = {
+        {"caret inside a line", 37, 0}, {"selection across lines", 50, 30}, {"caret at the end", -1, 0}, {"all selected", 0, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int end = TextEnd();
-        const int anchor = c.start == End ? end : c.start, caret = c.length == End ? end : anchor + c.length;
-        memo->SetSelStart(anchor);
-        memo->SetSelLength(caret - anchor);
-        EXPECT_EQ(memo->SelStart(), std::min(anchor, caret));
-        EXPECT_EQ(memo->SelLength(), std::abs(caret - anchor));
-        EXPECT_EQ(memo->SelCaret(), caret);
+        const int start = c.start < 0 ? end : c.start, length = c.length < 0 ? end - start : c.length;
+        memo->SetSelStart(start);
+        memo->SetSelLength(length);
+        EXPECT_EQ(memo->SelStart(), start);
+        EXPECT_EQ(memo->SelLength(), length);
         const std::string before = Selected();
 
-        // Each batch a put of its own, as lines arrive while the user selects.
         const int count = memo->Lines->Count();
-        for (int batch = 0; batch < 3; ++batch) {
-            memo->Lines->Add(Numbered(1000 * (batch + 1), 50));
-            (void)memo->Lines->Text();
-        }
+        for (int batch = 0; batch < 3; ++batch) memo->Lines->Add(Numbered(1000 * (batch + 1), 50));
         EXPECT_EQ(memo->Lines->Count(), count + 150);
+        (void)memo->Lines->Text();
 
-        EXPECT_EQ(memo->SelStart(), std::min(anchor, caret));
-        EXPECT_EQ(memo->SelLength(), std::abs(caret - anchor));
-        EXPECT_EQ(memo->SelCaret(), caret);
+        EXPECT_EQ(memo->SelStart(), start);
+        EXPECT_EQ(memo->SelLength(), length);
         EXPECT_EQ(Selected(), before);
-    }
-}
-
-TEST_F(TextBox, AdditionsGoAfterTheTextAsAnotherProgramOrTheUserLeftIt) {
-    struct Case {
-        const char *name;
-        OutsideEdit edit;
-        std::string text;
-    };
-    const Case cases[] = {{"its text set, longer than before", OutsideEdit::SetText, Numbered(5000, 400)},
-                          {"its text set, shorter than before", OutsideEdit::SetText, "one\r\ntwo"},
-                          {"its selection replaced", OutsideEdit::ReplaceSelection, "x\r\ny\r\nz"},
-                          {"typed at", OutsideEdit::Type, "ab\r\nc"}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        memo->SetSelStart(3);
-        EditFromOutside(*memo, c.edit, c.text);
-        std::vector<std::string> lines = MemoLines();
-        for (int batch = 0; batch < 2; ++batch) {
-            EXPECT_EQ(memo->Lines->Add(Numbered(9000 + 100 * batch, 20)), static_cast<int>(lines.size()));
-            for (int i = 0; i < 20; ++i) lines.push_back("line " + std::to_string(9000 + 100 * batch + i));
-            EXPECT_EQ(memo->Lines->Count(), static_cast<int>(lines.size()));
-            (void)memo->Lines->Text();  // in the control
-        }
-        EXPECT_EQ(MemoLines(), lines);
-        EXPECT_EQ(memo->Lines->Count(), static_cast<int>(lines.size()));
     }
 }
 
@@ -140,37 +102,6 @@ TEST_F(TextBox, ALoneCrOrLfEndsALineAsCrLfDoes) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
               (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
     EXPECT_EQ(memo->Lines->Count(), 1 + 200 + 6);
-}
-
-TEST_F(TextBox, ACallThatTakesTheBoxAwayDuringItsPassesEndsThem) {
-    // A backlog of many passes, one after another, and a thread whose additions are served after
-    // each; the first one served once two passes have gone in takes the box away.
-    memo->SetTopLine(1000000);
-    memo->Lines->Add(Numbered(1000, 20000));
-    int top = memo->TopLine(), passes = 0;
-    std::atomic<bool> gone = false;
-    FaultInjection::Arm(
-        FaultInjection::Point::MemoAdd,
-        [&] {
-            if (memo->TopLine() != top) ++passes;  // the view follows the end
-            top = memo->TopLine();
-            if (passes < 2) return;
-            delete memo;
-            Form1->Memo1 = nullptr;
-            gone = true;
-            throw Exception("the box is gone");
-        },
-        1 << 30);
-    std::thread adder([&] {
-        try {
-            while (true) memo->Lines->Add("one more");
-        } catch (const Exception &) {  // the box went
-        }
-    });
-    ServeUntil([&] { return gone.load(); });
-    adder.join();
-    FaultInjection::DisarmAll();
-    Application->ProcessMessages();  // whatever was on its way to the box
 }
 
 // Additions go in in the order they were made, one line or many, from the window's thread or

@@ -26,13 +26,10 @@ MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
 
 // The lines in the control, and its length in characters. Its own count is of the lines it
 // shows, wrapped ones too, and its own length a scan of its whole text after every change; both
-// are kept here, counted again from its text whenever anyone else may have changed that: the
-// user (which sets the control's modify flag, its own menu's commands too) or another program,
-// whose WM_SETTEXT clears that flag.
+// are kept here, counted again from its text whenever the user has changed that.
 void Recount(HWND box) {
     MemoFeed &feed = FeedOf(box);
-    if (!feed.changedElsewhere && !SendMessageA(box, EM_GETMODIFY, 0, 0)) return;
-    feed.changedElsewhere = false;
+    if (!SendMessageA(box, EM_GETMODIFY, 0, 0)) return;
     const std::string text = WindowText(box);
     feed.lines = text.empty() ? 0 : 1;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++feed.lines;
@@ -81,13 +78,12 @@ void KeepBarInStep(HWND box) {
     feed.shown = bar;
 }
 
-// While the box changes, its bar waits; it is brought in step once the outermost change is done,
-// unless a call that ran meanwhile took the box away.
+// While the box changes, its bar waits; it is brought in step once the outermost change is done.
 class BoxChange {
 public:
     explicit BoxChange(HWND box) : box_(box), outermost_(!FeedOf(box).changing) { FeedOf(box).changing = true; }
     ~BoxChange() {
-        if (!outermost_ || !ControlOf(box_)) return;
+        if (!outermost_) return;
         KeepBarInStep(box_);
         FeedOf(box_).changing = false;
     }
@@ -144,34 +140,14 @@ void NeedRoomFor(HWND box, std::size_t added) {
     TPendingText::NeedRoomFor(PerCharacter * (FeedOf(box).length + added));
 }
 
-// The selection, anchor and caret. The control gives it in order, without which end holds the
-// caret; the line the caret is on tells that where the ends are on lines of their own, else the
-// caret itself, or what was last known of it while the box has not the focus.
-struct Selection {
-    DWORD anchor = 0, caret = 0;
-};
-
-Selection SelectionOf(HWND box, bool caretShown) {
-    DWORD start = 0, end = 0;
-    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (start == end) return {start, end};
-    const auto lineStart = [box](LPARAM at) { return static_cast<DWORD>(SendMessageA(box, EM_LINEINDEX, at, 0)); };
-    bool atStart = false;
-    if (lineStart(-1) > start) atStart = false;  // the caret's line begins after the start
-    else if (lineStart(SendMessageA(box, EM_LINEFROMCHAR, end, 0)) > start) atStart = true;  // the end's does
-    else if (POINT at{}; caretShown && GetCaretPos(&at))  // one line: where the caret is drawn
-        atStart = static_cast<short>(LOWORD(SendMessageA(box, EM_POSFROMCHAR, start, 0))) == at.x;
-    else atStart = FeedOf(box).anchor == end && FeedOf(box).caret == start;
-    return atStart ? Selection{end, start} : Selection{start, end};
-}
-
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
 // view too unless it was at the end, where it stays; the screen shows none of the moves between,
 // and the box is painted when a paint is due, not at once. Raises std::bad_alloc, the box as it
 // was, when there is no room for the lines or the control did not take them.
 void Put(HWND box, const std::string &text, int lines) {
     const BoxChange change(box);
-    const Selection user = SelectionOf(box, GetFocus() == box);
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const LRESULT top = FirstVisibleLine(box);
     const bool atEnd = ViewAtEnd(box);
     const int before = ControlLines(box);
@@ -184,13 +160,11 @@ void Put(HWND box, const std::string &text, int lines) {
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
     const LRESULT shownBefore = SendMessageA(box, EM_GETLINECOUNT, 0, 0);
-    feed.ownChange = true;
     SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
-    feed.ownChange = false;
     // A control that cannot grow its text leaves it as it was (and tells its parent EN_ERRSPACE):
     // then it shows no more lines than before, where the lines put in would each have made one.
     const bool taken = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - shownBefore >= (before > 0 ? lines : lines - 1);
-    SendMessageA(box, EM_SETSEL, user.anchor, static_cast<LPARAM>(user.caret));
+    SendMessageA(box, EM_SETSEL, start, static_cast<LPARAM>(end));
     const LRESULT scroll = atEnd ? SendMessageA(box, EM_GETLINECOUNT, 0, 0) : top - FirstVisibleLine(box);
     SendMessageA(box, EM_LINESCROLL, 0, scroll);
     SendMessageA(box, EM_SETMODIFY, FALSE, 0);
@@ -213,16 +187,7 @@ void Put(HWND box, const std::string &text, int lines) {
 // posted before it: a timer would wait its shortest period, 10 ms or more, before every pass.
 constexpr UINT NextPassMessage = WM_APP;
 
-void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD);
-
-// The next pass, after whatever was posted before it. A queue full of posted messages takes no
-// more: then a timer, which needs no room there.
-void PassSoon(HWND box) {
-    if (!PostMessageA(box, NextPassMessage, 0, 0)) SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
-}
-
 void Pass(HWND box) {
-    FeedOf(box).due = {};
     if (!FeedOf(box).pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
         FeedOf(box).scheduled = false;
         return;
@@ -236,34 +201,12 @@ void Pass(HWND box) {
         KillTimer(box, MemoFeed::PaintTimer);
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
-    PassSoon(box);
+    PostMessageA(box, NextPassMessage, 0, 0);
 }
 
 void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
     KillTimer(box, MemoFeed::FrameTimer);
     Pass(box);
-}
-
-// Messages that may change the control's text: the box recounts its lines after any of them
-// but its own. The user's typing and editing keys, and the control's own menu, also set its modify
-// flag; another program's WM_SETTEXT or EM_SETHANDLE clear it.
-bool MayChangeText(UINT message, WPARAM wParam) {
-    switch (message) {
-    case WM_SETTEXT:
-    case EM_SETHANDLE:
-    case EM_REPLACESEL:
-    case WM_CHAR:
-    case WM_IME_CHAR:
-    case WM_IME_COMPOSITION:
-    case WM_PASTE:
-    case WM_CUT:
-    case WM_CLEAR:
-    case WM_UNDO:
-    case EM_UNDO:
-    case WM_CONTEXTMENU: return true;
-    case WM_KEYDOWN: return wParam == VK_DELETE || wParam == VK_INSERT;
-    default: return false;
-    }
 }
 
 // What the user does with the bar, done to the box. A thumb's position comes from the bar itself:
@@ -296,15 +239,6 @@ LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == feed.bar) {
         Scroll(box, LOWORD(wParam));
         return 0;
-    }
-    if (!feed.ownChange && MayChangeText(message, wParam)) feed.changedElsewhere = true;
-    if (message == EM_SETSEL) {
-        feed.anchor = static_cast<DWORD>(wParam);
-        feed.caret = static_cast<DWORD>(lParam);
-    } else if (message == WM_KILLFOCUS) {  // the caret, the box's still, goes with the focus
-        const Selection known = SelectionOf(box, true);
-        feed.anchor = known.anchor;
-        feed.caret = known.caret;
     }
     const auto start = std::chrono::steady_clock::now();
     const LRESULT result = CallWindowProcA(feed.control, box, message, wParam, lParam);
@@ -356,13 +290,6 @@ int TMemo::AppendOnWindowThread(const char *text) {
     if (!feed.scheduled) {
         SetTimer(peer_->hwnd, MemoFeed::FrameTimer, static_cast<UINT>(TPendingText::Frame.count()), OnFrame);
         feed.scheduled = true;
-        feed.due = std::chrono::steady_clock::now() + TPendingText::Frame;
-    } else if (feed.due != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= feed.due) {
-        // The system hands out a timer's message only when no other waits: additions that keep
-        // coming, with other messages between them, would hold the first pass back for good.
-        feed.due = {};
-        KillTimer(peer_->hwnd, MemoFeed::FrameTimer);
-        PassSoon(peer_->hwnd);
     }
     return index;
 }
@@ -372,10 +299,7 @@ void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     feed.pending.Clear();
-    feed.ownChange = true;
     SetWindowTextA(peer_->hwnd, text.c_str());
-    feed.ownChange = false;
-    feed.changedElsewhere = false;
     SendMessageA(peer_->hwnd, EM_SETMODIFY, FALSE, 0);
     feed.lines = static_cast<int>(lines.size());
     feed.length = Characters(text);
@@ -426,8 +350,6 @@ void TMemo::SetSelLength(int length) {
     const int start = SelStart();
     SendMessageA(peer_->hwnd, EM_SETSEL, static_cast<WPARAM>(start), start + length);
 }
-
-int TMemo::SelCaret() const { return static_cast<int>(SelectionOf(peer_->hwnd, GetFocus() == peer_->hwnd).caret); }
 
 int TMemo::TopLine() const { return static_cast<int>(FirstVisibleLine(peer_->hwnd)); }
 
