@@ -215,11 +215,6 @@ std::string CheckWritersBatches(const std::string &text, const std::map<std::str
 // can come into the middle of a batch that goes to the file in pieces, or find the end of the file
 // before the other's write has moved it on, and overwrite.
 TEST_F(LogFile, TwoProcessesWritingAtOnceLeaveEveryBatchWhole) {
-#ifdef _WIN32
-    // There the C runtime's append is a seek to the end, then a write at that offset: another
-    // process can come between the two and be overwritten.
-    GTEST_SKIP() << "appends of two processes are not atomic on Windows' C runtime";
-#endif
     using namespace std::chrono_literals;
     // The other process's batch is large, so that its one write lasts a while; this one's is
     // more than a page.

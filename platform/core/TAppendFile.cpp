@@ -3,14 +3,13 @@
 
 #include "TAppendFile.h"
 
+#include "AppendOnlyFile.h"
 #include "FaultInjection.h"
-#include "FileOpenFlags.h"
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -39,12 +38,12 @@ std::string TAppendFile::Open(const char *path, bool empty) {
     // reader, rewind a tape), and this one is to be left alone.
     struct stat status {};
     if (stat(path, &status) == 0 && !Refusal(status).empty()) return Refusal(status);
-    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | FileOpenFlags, 0666);
+    const int fd = OpenAppendOnly(path);
     if (fd < 0) return std::strerror(errno);
     // Again on what was opened, in case the name was given to another file in the meantime.
     std::string refusal = fstat(fd, &status) == 0 ? Refusal(status) : std::strerror(errno);
     // Emptied only now that it is known to be a regular file.
-    if (refusal.empty() && empty && ftruncate(fd, 0) != 0) refusal = std::strerror(errno);
+    if (refusal.empty() && empty && CutFile(fd, 0) != 0) refusal = std::strerror(errno);
     if (!refusal.empty()) {
         close(fd);
         return refusal;
@@ -55,7 +54,7 @@ std::string TAppendFile::Open(const char *path, bool empty) {
 
 std::string TAppendFile::Empty() {
     if (fd_ < 0) return std::strerror(EBADF);
-    if (ftruncate(fd_, 0) == 0) return "";
+    if (CutFile(fd_, 0) == 0) return "";
     const std::string reason = std::strerror(errno);
     close(fd_);
     fd_ = -1;
@@ -71,6 +70,7 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
     }
     const std::lock_guard<std::mutex> underWay(UnderWay);
     FaultInjection::Hit(FaultInjection::Point::FileAppend);
+    const OtherAppendsHeld othersHeld(fd_);
     // Where the text is to begin, for when the system takes only a part of it: the C runtime on
     // Windows may report a failed write with no count at all.
     const off_t start = lseek(fd_, 0, SEEK_END);
@@ -91,7 +91,7 @@ TAppendFile::Outcome TAppendFile::Append(const char *text, std::size_t length) {
     struct stat status {};
     const bool last = end >= 0 && fstat(fd_, &status) == 0 && status.st_size == end;
     if (!part) return outcome;  // nothing of it is in the file
-    outcome.partLeft = last && ftruncate(fd_, begin) != 0;  // an append-only file, say
+    outcome.partLeft = last && CutFile(fd_, begin) != 0;  // an append-only file, say
     return outcome;
 }
 
