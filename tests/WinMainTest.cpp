@@ -131,6 +131,10 @@ private:
 // The close ends every thread and waits for them, workers and display thread alike, before Run
 // returns: the form and the log go after it, and no thread may reach them then.
 TEST(TheClose, EndsEveryThreadBeforeTheFormAndTheLogGo) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window is drawn with the help of the toolkit's thread pool, whose own locks ThreadSanitizer "
+                    "does not see: it takes the pool's threads reusing memory for races";
+#endif
     Application->Initialize();  // so that the watcher's first hand-off wakes the window's thread
     Watch watch;
     new Watcher(watch, true);
