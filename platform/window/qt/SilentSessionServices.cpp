@@ -105,7 +105,8 @@ std::vector<LocalSocket> SessionBusSockets(const char *addresses) {
         const std::string address = all.substr(begin, end - begin);
         begin = end + 1;
         if (address.rfind("unix:", 0) != 0) continue;
-        const std::string keys = "," + address.substr(5) + ",";
+        std::string keys = ",";
+        keys.append(address, 5).append(",");
         for (const auto &[key, prefix] : {std::pair<std::string, std::string>{",path=", ""}, {",abstract=", "@"}}) {
             const std::size_t at = keys.find(key);
             if (at == std::string::npos) continue;
