@@ -14,7 +14,7 @@ source scripts/toolkit.sh
 
 scripts/install-deps.sh --screenshots
 cmake --preset default > /dev/null
-cmake --build --preset default --target textout
+cmake --build --preset default --target textout DesignedForm
 cmake --preset windows > /dev/null
 cmake --build --preset windows --target textout TextBoxProbe
 root=$(pwd)
@@ -57,7 +57,8 @@ mkdir "$scratch/linux"
 (cd "$scratch/linux" && exec "$root/build/textout") > /dev/null 2>&1 &
 on_exit "kill $! 2> /dev/null"
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-xdotool mousemove --window "$window" $((232 + 153 / 2)) $((504 + 57 / 2)) click 1
+# The middle of "Smart Text Out", where the form's resource puts it.
+xdotool mousemove --window "$window" $("$root/build/tests/DesignedForm" --middle Button2) click 1
 wait_for 120 "the log never held the run's lines" log_lines "$scratch/linux/Log.txt" 10010
 xdotool mousemove 1000 700  # the pointer off the buttons, which would show it
 sleep 1                     # the text box's last addition, and the buttons' look, drawn

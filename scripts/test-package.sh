@@ -98,7 +98,8 @@ from_menu -u XDG_STATE_HOME "$menu_exec" > "$scratch/program.log" 2>&1 &
 program=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
 
-xdotool mousemove --window "$window" $((232 + 153 / 2)) $((504 + 57 / 2)) click 1
+# The middle of "Smart Text Out", where the form's resource puts it.
+xdotool mousemove --window "$window" $("$build"/tests/DesignedForm --middle Button2) click 1
 # Each batch is on disk whole as soon as it is delivered: wait for the whole click's lines.
 log=$home/.local/state/textout/Log.txt
 all_logged() { [ -f "$log" ] && [ "$(grep -c $'\r$' "$log")" = 10010 ]; }

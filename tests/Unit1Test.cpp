@@ -5,6 +5,7 @@
 #include "producers/CCrazy.h"
 #include "producers/CTest.h"
 #include "producers/NumberedLine.h"
+#include "support/DesignedForm.h"
 #include "support/ProgramFixture.h"
 #include "support/WorkerLines.h"
 #include "ui/Unit1.h"
@@ -29,27 +30,30 @@ using MainForm = ProgramFixture;
 }  // namespace
 
 TEST_F(MainForm, IsBuiltAsItsResourceDescribes) {
-    struct Bounds {
+    const DesignedForm designed;
+    struct Control {
         TControl *control;
-        int left, top, width, height;
+        const char *name;  // in the resource
     };
-    for (const Bounds &b : {Bounds{Form1, 213, 114, 436, 675}, Bounds{Form1->Memo1, 16, 32, 369, 457},
-                            Bounds{Form1->Button2, 232, 504, 153, 57}, Bounds{Form1->Button1, 16, 504, 153, 57}}) {
-        SCOPED_TRACE(b.control->Name.c_str());
-        EXPECT_EQ(b.control->Left(), b.left);
-        EXPECT_EQ(b.control->Top(), b.top);
-        EXPECT_EQ(b.control->Width(), b.width);
-        EXPECT_EQ(b.control->Height(), b.height);
+    for (const Control &c : {Control{Form1, "Form1"}, Control{Form1->Memo1, "Memo1"}, Control{Form1->Button2, "Button2"},
+                             Control{Form1->Button1, "Button1"}}) {
+        SCOPED_TRACE(c.control->Name.c_str());
+        const DesignedForm::Bounds b = designed.BoundsOf(c.name);
+        EXPECT_EQ(c.control->Left(), b.left);
+        EXPECT_EQ(c.control->Top(), b.top);
+        EXPECT_EQ(c.control->Width(), b.width);
+        EXPECT_EQ(c.control->Height(), b.height);
     }
     // The form's size is its whole window's: the client area is what the frame and caption leave,
     // nothing where the toolkit draws no frame (offscreen), a few pixels on a desktop.
-    EXPECT_LE(Form1->ClientWidth(), 436);
-    EXPECT_GT(Form1->ClientWidth(), 436 - 40);
-    EXPECT_LE(Form1->ClientHeight(), 675);
-    EXPECT_GT(Form1->ClientHeight(), 675 - 80);
-    EXPECT_GE(675 - Form1->ClientHeight(), 436 - Form1->ClientWidth());  // the caption is on top of the border
+    const DesignedForm::Bounds form = designed.BoundsOf("Form1");
+    EXPECT_LE(Form1->ClientWidth(), form.width);
+    EXPECT_GT(Form1->ClientWidth(), form.width - 40);
+    EXPECT_LE(Form1->ClientHeight(), form.height);
+    EXPECT_GT(Form1->ClientHeight(), form.height - 80);
+    EXPECT_GE(form.height - Form1->ClientHeight(), form.width - Form1->ClientWidth());  // the caption is on top of the border
     EXPECT_STREQ(Form1->Caption().c_str(), "Form1");
-    EXPECT_EQ(Form1->FontPixelHeight(), 11);
+    EXPECT_EQ(Form1->FontPixelHeight(), designed.FontPixelHeight());
     EXPECT_STREQ(Form1->Button1->Caption().c_str(), "Crazy Text Out");
     EXPECT_STREQ(Form1->Button2->Caption().c_str(), "Smart Text Out");
     EXPECT_EQ(MemoLines(), std::vector<std::string>{"Memo1"});

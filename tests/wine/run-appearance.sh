@@ -9,9 +9,12 @@
 # On a SCREEN too small for the scaled form, the form's whole window is moved onto it, and cut to
 # its size where it is larger; the controls stay where they are.
 #
-#     run-appearance.sh DPI VERSION textout.exe TextBoxProbe.exe [SCREEN]
+# What the form's resource designs is read from it by DesignedForm.exe.
+#
+#     run-appearance.sh DPI VERSION textout.exe TextBoxProbe.exe DesignedForm.exe [SCREEN]
 set -euo pipefail
-dpi=$1 version=$2 textout=$(realpath "$3") probe=$(realpath "$4") screen=${5:-2048x1536}  # room at 1.5 times
+dpi=$1 version=$2 textout=$(realpath "$3") probe=$(realpath "$4") designed=$(realpath "$5")
+screen=${6:-2048x1536}  # room at 1.5 times
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 start_session "$screen"
@@ -29,15 +32,16 @@ wine "$probe" controls | tr -d '\r' > "$scratch/controls" || fail "the probe fou
 sed 's/^/shown: /' "$scratch/controls"
 # The resource's values at 96 pixels per inch: class, caption, left, top, width, height, font
 # height; the form's rectangle is its whole window's.
+wine "$designed" | tr -d '\r' > "$scratch/designed" || fail "DesignedForm could not read the form's resource"
 awk -F '\t' -v dpi="$dpi" -v screen="$screen" '
     function scaled(v) { return int((v * dpi + 48) / 96) }
     function min(a, b) { return a < b ? a : b }
     function max(a, b) { return a > b ? a : b }
-    BEGIN {
-        designed["TextOutForm\tForm1"] = "213 114 436 675 11"
-        designed["Edit\tMemo1"] = "16 32 369 457 11"
-        designed["Button\tSmart Text Out"] = "232 504 153 57 11"
-        designed["Button\tCrazy Text Out"] = "16 504 153 57 11"
+    # The window class of each class of the resource.
+    BEGIN { windowClass["TForm1"] = "TextOutForm"; windowClass["TMemo"] = "Edit"; windowClass["TButton"] = "Button" }
+    NR == FNR {
+        designed[windowClass[$1] "\t" $2] = $3 " " $4 " " $5 " " $6 " " $7
+        next
     }
     {
         key = $1 "\t" $2
@@ -57,7 +61,7 @@ awk -F '\t' -v dpi="$dpi" -v screen="$screen" '
     END {
         for (key in designed) { print "missing: " key; bad = 1 }
         exit bad
-    }' "$scratch/controls" || fail "the form at $dpi pixels per inch"
+    }' "$scratch/designed" "$scratch/controls" || fail "the form at $dpi pixels per inch"
 # The icon sizes of a caption and of Alt+Tab, 32 and 16 at 96 pixels per inch, both in the .ico.
 icons=$(wine "$probe" icons | tr -d '\r' | tr '\n' ' ')
 want="icon $(( (32 * dpi + 48) / 96 )) small $(( (16 * dpi + 48) / 96 )) "
