@@ -77,9 +77,8 @@ std::string AsAnotherUser() {
 // The run folder as a file system of its own of 1 MB, which a filler fills up to its last 16 KB.
 std::string OnAFullDisk(LogAttacked &t) {
     const std::filesystem::path run = t.dir.Path() / "run";
-    if (Capture("mount -t tmpfs -o size=1m textout-test '" + run.string() + "' 2>/dev/null && echo yes") != "yes\n") return "";
     t.mounted = run;
-    Capture("cd '" + run.string() + "' && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; truncate -s -16k filler)");
+    if (Capture("'" SMALL_DISK_PATH "' '" + run.string() + "' 1m 16k && echo yes") != "yes\n") return "";
     return InRun;
 }
 

@@ -11,11 +11,13 @@
 # root, whom permissions do not bind, it is a read-only file system of its own.
 # With --earlier-log first, the folder holds the "Log.txt" of an earlier run, which the program is to
 # empty when it starts.
-# With --small-disk first, the folder is a file system of its own of 256 KB, which a test can fill
-# up: a tmpfs, where the user may mount one (root), and then TEXTOUT_SMALL_DISK=1 says so.
+# With --full-disk first, the folder is a file system of its own of 256 KB (small-disk.sh), filled
+# with "filler" up to its last 44 KB, where the user may mount one (root), and then
+# TEXTOUT_FULL_DISK=1 says so.
 # None of them is made while the tests are only listed (--gtest_list_tests), where the program's
 # complaint about its log would be a stray line in every test run.
 temp=${TMPDIR:-/tmp}
+support=$(cd "$(dirname "$0")" && pwd)
 
 # remove FOLDER: unmounts what is mounted in FOLDER, deepest first, and removes it.
 remove() {
@@ -52,9 +54,9 @@ case $option in
     printf 'a line of an earlier run\r\n' > "$dir/Log.txt" ;;
 --read-only-folder)
     mount -t tmpfs -o ro,mode=0555 textout-test "$dir" 2>/dev/null || chmod 555 "$dir" ;;
---small-disk)
-    if mount -t tmpfs -o size=256k,mode=0700 textout-test "$dir" 2>/dev/null; then
-        export TEXTOUT_SMALL_DISK=1
+--full-disk)
+    if "$support/small-disk.sh" "$dir" 256k 44k; then
+        export TEXTOUT_FULL_DISK=1
     fi ;;
 esac
 cd "$dir" || exit 1

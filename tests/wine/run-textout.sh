@@ -38,10 +38,9 @@ run=$scratch/run
 [ "$path" = unicode ] && run="$scratch/café-Ω-🙂"
 mkdir "$run"
 if [ "$path" = fulldisk ]; then
-    mount -t tmpfs -o size=1m textout-test "$scratch/run" 2> /dev/null || { echo "skipped: mounting a file system takes root"; exit 77; }
-    on_exit "umount -l '$scratch/run'"
-    dd if=/dev/zero of="$scratch/run/filler" bs=4k 2> /dev/null || true
-    truncate -s -16k "$scratch/run/filler"
+    on_exit "umount -l '$scratch/run' 2> /dev/null"
+    "$here/../support/small-disk.sh" "$scratch/run" 1m 16k ||
+        { [ $? = 77 ] && echo "skipped: mounting a file system takes root" && exit 77; fail "no full disk"; }
 fi
 [ "$path" = unicode ] && mkdir "$run/Log.txt"
 start_program "$run" "$textout"
