@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <numeric>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -96,8 +95,7 @@ std::size_t TextOut::WaitForTheStartedWorkersLines(std::array<int, 10> &started)
         started = StartedWorkers(inLog);
         lines = inLog.size();
         wrongInTheLog = CheckWorkerLines(inLog, started, {.complete = false});
-        return !wrongInTheLog.empty() ||
-               lines == 1001u * static_cast<std::size_t>(std::accumulate(started.begin(), started.end(), 0));
+        return !wrongInTheLog.empty() || CheckWorkerLines(inLog, started).empty();
     });
     EXPECT_EQ(wrongInTheLog, "");
     if (wrongInTheLog.empty()) {

@@ -1,10 +1,12 @@
-// CheckLines [--clicks N | --started] [--skip N] [--partial] FILE: checks the worker lines in FILE
-// (a Log.txt, or a text box's text read back), for the scripts that drive the built program from
-// outside, by the same rule as the tests in C++. --clicks: how many clicks made them (1 unless
+// CheckLines [--clicks N | --started] [--skip N] [--partial | --forms] FILE: checks the worker lines
+// in FILE (a Log.txt, or a text box's text read back), for the scripts that drive the built program
+// from outside, by the same rule as the tests in C++. --clicks: how many clicks made them (1 unless
 // given); --started: as many workers of each number as wrote its count 0, for clicks some of whose
 // workers could not be made; --skip: how many lines at the start to pass over; --partial: the
-// workers may have stopped early, so only the form and the order count. Prints what is wrong and ends with 1; prints nothing and ends
-// with 0 when all holds; ends with 2 when it cannot check (a wrong call, a file it cannot read).
+// workers may have stopped early, so only the form and the order count; --forms: any line may be
+// missing (batches a full disk lost), so only that each is a whole worker line counts. Prints what
+// is wrong and ends with 1; prints nothing and ends with 0 when all holds; ends with 2 when it
+// cannot check (a wrong call, a file it cannot read).
 #include "WorkerLines.h"
 
 #include <array>
@@ -45,7 +47,7 @@ std::string Read(const std::string &path, std::string &bytes) {
 
 int main(int argc, char **argv) {
     int clicks = 1;
-    bool started = false;
+    bool started = false, forms = false;
     WorkerLinesScope scope;
     std::string path;
     bool wrong = false;
@@ -53,6 +55,8 @@ int main(int argc, char **argv) {
         const std::string_view argument = argv[i];
         if (argument == "--partial") {
             scope.complete = false;
+        } else if (argument == "--forms") {
+            forms = true;
         } else if (argument == "--started") {
             started = true;
         } else if (argument == "--clicks" && i + 1 < argc) {
@@ -69,8 +73,8 @@ int main(int argc, char **argv) {
             wrong = true;
         }
     }
-    if (wrong || path.empty()) {
-        std::cerr << "usage: CheckLines [--clicks N | --started] [--skip N] [--partial] FILE\n";
+    if (wrong || path.empty() || (forms && (!scope.complete || started || clicks != 1))) {
+        std::cerr << "usage: CheckLines [--clicks N | --started] [--skip N] [--partial | --forms] FILE\n";
         return 2;
     }
 
@@ -84,7 +88,7 @@ int main(int argc, char **argv) {
     std::array<int, 10> runs;
     runs.fill(clicks);
     if (started) runs = StartedWorkers(lines, scope);
-    if (error.empty()) error = CheckWorkerLines(lines, runs, scope);
+    if (error.empty()) error = forms ? CheckWorkerLineForms(lines, scope) : CheckWorkerLines(lines, runs, scope);
     if (error.empty()) return 0;
     std::cout << path << ": " << error << '\n';
     return 1;

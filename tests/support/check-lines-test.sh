@@ -19,6 +19,8 @@ sed '11s/1\r$/2\r/' whole.txt > skipped-count.txt  # worker 0 writes 2 before 1
 sed '5s/\r$//' whole.txt > lf.txt
 { cat whole.txt; grep '^\[#3\]' whole.txt; } > one-more-worker.txt  # a second click that made worker 3 only
 head -n -1 one-more-worker.txt > one-more-worker-cut.txt
+sed '6000,6200d' whole.txt > lost-batch.txt  # lines a full disk lost
+sed '7s/0\r$/0[#7] The Thread has number 0\r/' lost-batch.txt > spliced.txt  # two lines in one
 
 failed=0
 # expect CODE SAID ARGUMENTS...: CheckLines ARGUMENTS ends with CODE and what it prints holds
@@ -45,8 +47,14 @@ expect 1 "line 11 is out of order: '[#0] The Thread has number 2'" --partial ski
 expect 0 "" --started one-more-worker.txt
 expect 1 "worker 3 count 1000 appears 1 times, not 2" --started one-more-worker-cut.txt
 expect 1 "worker 0 count 500 appears 0 times, not 1" --started half.txt
+expect 0 "" --forms lost-batch.txt
+expect 1 "line 6000 is out of order" lost-batch.txt
+expect 1 "line 7 is not a worker line: '[#6] The Thread has number 0[#7] The Thread has number 0'" --forms spliced.txt
+expect 1 "line 1 is not a worker line: 'Memo1'" --forms memo.txt
+expect 0 "" --forms --skip 1 memo.txt
 expect 1 "line 5 ends in LF without CR: '[#4] The Thread has number 0'" lf.txt
 expect 2 "cannot read missing.txt" missing.txt
 expect 2 "usage" --clicks 0 whole.txt
 expect 2 "usage" whole.txt twice.txt
+expect 2 "usage" --forms --partial whole.txt
 exit $failed

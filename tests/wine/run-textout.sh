@@ -105,7 +105,7 @@ if [ "$path" = storm ] || [ "$path" = storm300 ] || [ "$path" = poststorm ]; the
     workers_ended() { one_box; [ "$(threads)" -le "$idle" ]; }
     wait_for 600 "the workers never all ended" workers_ended
     # Once no worker runs, every worker that started has its 1001 lines queued or logged.
-    all_logged() { [ "$(logged)" = $((1001 * $(grep -c $'number 0\r$' "$log"))) ]; }
+    all_logged() { check_lines "$check" "$log" --started > /dev/null; }
     wait_for 120 "Log.txt never held every line of the workers that started" all_logged
     # The boxes' OK is pressed by a message, which waits for a busy window thread: a key typed then
     # may be lost. A box may come while another is up, so they are answered until none is left.
@@ -159,10 +159,9 @@ if [ "$path" = fulldisk ]; then
     xdotool mousemove $(position "Smart Text Out") click 1
     wait_for 300 "the text box never held the second click's lines" shown 20021
     close_program
-    [ "$(grep -c -v $'^\\[#[0-9]\\] The Thread has number [0-9]*\r$' "$log")" = 0 ] || fail "Log.txt holds a line cut or spliced"
+    check_lines "$check" "$log" --forms || fail "Log.txt holds a line cut or spliced"
     [ "$(grep -c $'\r$' "$log")" = $((first + 10010)) ] || fail "Log.txt holds not the second click's 10010 lines after its $first"
-    tail -n 10010 "$log" > "$scratch/second.txt"
-    check_lines "$check" "$scratch/second.txt" || fail "the second click's lines in Log.txt"
+    check_lines "$check" "$log" --skip "$first" || fail "the second click's lines in Log.txt"
     [ "$(grep -c '^Cannot write to .*Log.txt: ' "$scratch/program.log")" = 1 ] || fail "the full disk not told once on stderr"
     grep -q "^$((10010 - first)) lines (.*) could not be written to " "$scratch/program.log" || fail "what was lost not counted"
     echo "passed: $path ($first lines of the first click logged)"
