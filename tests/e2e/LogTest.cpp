@@ -147,7 +147,7 @@ const LogAttack LogAttacks[] = {
          ASSERT_EQ(lines.size(), t.logged + 10010);
          EXPECT_EQ(CheckWorkerLineForms({lines.begin(), lines.begin() + static_cast<long>(t.logged)}), "");
          EXPECT_EQ(CheckWorkerLines(lines, 1, {.skip = t.logged}), "");
-         const std::string lost = "\n" + std::to_string(10010 - t.logged) + " lines (";
+         const std::string lost = std::string("\n").append(std::to_string(10010 - t.logged)).append(" lines (");
          EXPECT_NE(ReadFile(t.dir.File("stderr.txt")).find(lost), std::string::npos) << "not counted: " << lost;
      }},
 };
