@@ -7,7 +7,7 @@
 #include <thread>
 
 // How the queue holds its lock, watched through the counters of the platform's own critical
-// section (the standard-C++ one; the system's has none).
+// section (the POSIX backend's; the system's has none).
 namespace {
 
 class TextQueueLock : public ::testing::Test {
