@@ -1,6 +1,6 @@
 #include "TFILE.h"
 
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 #include "StandardError.h"
 #include "TNotices.h"
 

@@ -1,4 +1,5 @@
 #include "CDisplayMemoText.h"
+#include "CriticalSectionWatch.h"
 #include "FaultInjection.h"
 #include "support/CTextQueueProbe.h"
 
@@ -6,18 +7,18 @@
 
 #include <thread>
 
-// How the queue holds its lock, watched through the counters of the platform's own critical
-// section (the POSIX backend's; the system's has none).
+// How the queue holds its lock, watched through the platform's own critical section (the POSIX
+// backend's; the system's cannot be watched).
 namespace {
 
 class TextQueueLock : public ::testing::Test {
 protected:
     void TearDown() override { FaultInjection::DisarmAll(); }
 
-    CRITICAL_SECTION &Lock() { return CTextQueueProbe::Lock(queue); }
-    long Entries() { return Lock().EntryCount.load(); }
+    long Entries() { return lock.Entries(); }
 
     CDisplayMemoText::CTextQueue queue;
+    CriticalSectionWatch lock{CTextQueueProbe::Lock(queue)};
 };
 
 }  // namespace
@@ -45,7 +46,7 @@ TEST_F(TextQueueLock, ALinePushedDuringATakeComesInTheNextBatch) {
     // push is blocked on the lock.
     FaultInjection::Arm(FaultInjection::Point::ListText, [&] {
         late = std::thread([&] { queue.Push("late"); });
-        while (Lock().WaitingCount.load() == 0) std::this_thread::yield();
+        while (lock.Waiting() == 0) std::this_thread::yield();
     });
 
     EXPECT_EQ(queue.PopAll().ToStdString(), "early\r\n");

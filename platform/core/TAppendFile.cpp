@@ -4,7 +4,7 @@
 #include "TAppendFile.h"
 
 #include "AppendOnlyFile.h"
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 
 #include <cerrno>
 #include <cstring>

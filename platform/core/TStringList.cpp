@@ -1,6 +1,6 @@
 #include "TStringList.h"
 
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 
 #include <algorithm>
 #include <string>

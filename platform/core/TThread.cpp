@@ -1,7 +1,7 @@
 #include "TThread.h"
 
 #include "Exception.h"
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 #include "Guarded.h"
 #include "TMonitor.h"
 #include "TSynchronizer.h"

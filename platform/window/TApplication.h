@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Exception.h"
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 #include "TComponent.h"
 #include "TFormClass.h"
 #include "TForm.h"

@@ -1,7 +1,7 @@
 #include "TMemo.h"
 
 #include "Exception.h"
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 #include "TThread.h"
 
 int TMemo::TLines::Add(const AnsiString &text) {

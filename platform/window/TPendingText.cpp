@@ -1,7 +1,7 @@
 #include "TPendingText.h"
 
 #include "Budgets.h"
-#include "FaultInjection.h"
+#include "FaultPoints.h"
 #include "MemoryRoom.h"
 #include "RequireMainThread.h"
 #include "TNotices.h"
