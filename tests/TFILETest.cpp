@@ -85,8 +85,8 @@ TEST_F(LogFile, WritesATextLongerThanItsBufferWhole) {
 }
 
 // A batch longer than the local buffer, as a busy run makes, needs no memory of its own to reach
-// the file; a longer text of another format that finds none is told and counted, never dropped
-// untold.
+// the file; a longer text of another format that finds none is told (once, however often) and
+// counted, never dropped untold.
 TEST_F(LogFile, ATextLongerThanItsBufferIsWrittenOrToldWhenMemoryRunsOut) {
     std::string big;
     for (int n = 0; big.size() < 100000; ++n) big += "[#9] The Thread has number " + std::to_string(n) + "\r\n";
@@ -98,17 +98,20 @@ TEST_F(LogFile, ATextLongerThanItsBufferIsWrittenOrToldWhenMemoryRunsOut) {
         EXPECT_EQ(log.Printf("%s", big.c_str()), static_cast<int>(big.size()));
         EXPECT_EQ(ReadFile(path), big) << "a batch given as it is was lost for want of memory";
 
-        FaultInjection::Arm(FaultInjection::Point::LogFormat, outOfMemory);
-        EXPECT_LT(log.Printf("%s%s", big.c_str(), "end\r\n"), 0);
+        for (int time = 0; time < 2; ++time) {
+            FaultInjection::Arm(FaultInjection::Point::LogFormat, outOfMemory);
+            EXPECT_LT(log.Printf("%s%s", big.c_str(), "end\r\n"), 0);
+        }
         EXPECT_EQ(ReadFile(path), big);
         EXPECT_EQ(log.Printf("%s", "next\r\n"), 6);
     }
     FaultInjection::DisarmAll();
     const std::string full = std::filesystem::absolute(path).lexically_normal().string();
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("Cannot write to " + full + ": out of memory\n", 0), 0u) << told;
-    EXPECT_NE(told.find(" bytes) could not be written to " + full), std::string::npos) << told;
-    const std::string lostBytes = std::to_string(big.size() + 5) + " bytes)";
+    const std::string trouble = "Cannot write to " + full + ": out of memory\n";
+    EXPECT_EQ(told.rfind(trouble, 0), 0u) << told;
+    EXPECT_EQ(told.find(trouble, 1), std::string::npos) << "told more than once: " << told;
+    const std::string lostBytes = std::to_string(2 * (big.size() + 5)) + " bytes) could not be written to " + full + "\n";
     EXPECT_NE(told.find(lostBytes), std::string::npos) << told;
     EXPECT_EQ(TNotices::TakeAll().size(), 1u);
     EXPECT_EQ(ReadFile(path), big + "next\r\n");
@@ -299,8 +302,7 @@ TEST_F(LogFile, AFileThatCannotBeTakenIsToldOnceWithItsPathAndTheReason) {
         EXPECT_EQ(told, trouble + "\n3 lines (25 bytes) could not be written to " + c.path + "\n") << c.path;
         const std::vector<AnsiString> notices = TNotices::TakeAll();
         ASSERT_EQ(notices.size(), 1u) << c.path;
-        EXPECT_EQ(notices[0].ToStdString().rfind(trouble + ".", 0), 0u) << notices[0].c_str();
-        EXPECT_NE(notices[0].ToStdString().find("Lines are still shown"), std::string::npos) << notices[0].c_str();
+        EXPECT_EQ(notices[0].ToStdString(), trouble + ".\n\nLines are still shown, but they are not kept in this file.");
     }
 }
 

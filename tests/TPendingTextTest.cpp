@@ -207,24 +207,33 @@ TEST(TPendingText, PutAllPutsEverythingAtOnce) {
 }
 
 // A control out of room takes none of a pass: those lines are counted and gone, the user is told
-// once however many passes find no room, and the passes after them go on from the next line.
+// once however many passes find no room, the passes after them go on from the next line, and the
+// count is said when the text goes.
 TEST(TPendingText, LinesAControlHasNoRoomForAreCountedAndToldOnce) {
     TNotices::TakeAll();
-    TPendingText pending("\n");
-    for (int i = 0; i < 50000; ++i) pending.Add(std::to_string(i).c_str());
     int offered = 0, refused = 0, passes = 0;
-    while (pending.PutPass([&](const std::string &text, int lines) {
-        EXPECT_EQ(text.substr(0, text.find('\n')), std::to_string(offered)) << "pass " << passes;
-        offered += lines;
-        if (++passes == 2 || passes == 3) {
-            refused += lines;
-            throw std::bad_alloc();
-        }
-    })) {}
+    testing::internal::CaptureStderr();
+    {
+        TPendingText pending("\n");
+        for (int i = 0; i < 50000; ++i) pending.Add(std::to_string(i).c_str());
+        while (pending.PutPass([&](const std::string &text, int lines) {
+            EXPECT_EQ(text.substr(0, text.find('\n')), std::to_string(offered)) << "pass " << passes;
+            offered += lines;
+            if (++passes == 2 || passes == 3) {
+                refused += lines;
+                throw std::bad_alloc();
+            }
+        })) {}
+        EXPECT_EQ(pending.NotShown(), refused);
+    }
+    const std::string told = "The text box has run out of memory: lines it has no room for are not shown";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              told + "\n" + std::to_string(refused) + " lines could not be shown in the text box: memory ran out\n");
     ASSERT_GE(passes, 4);
     EXPECT_EQ(offered, 50000);
-    EXPECT_EQ(pending.NotShown(), refused);
-    EXPECT_EQ(TNotices::TakeAll().size(), 1u);
+    const std::vector<AnsiString> notices = TNotices::TakeAll();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].ToStdString(), told + ".");
 }
 
 // An addition that memory runs out for part-way is kept not at all, rather than as far as it got:
