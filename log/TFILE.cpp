@@ -1,8 +1,6 @@
 #include "TFILE.h"
 
 #include "FaultPoints.h"
-#include "StandardError.h"
-#include "TNotices.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -44,10 +42,10 @@ void TFILE::Empty() {
 
 TFILE::~TFILE() {
     Writing.With([this](const Writer &writer) {
-        if (writer.LostTexts == 0) return;
-        const std::string lost =
-            std::to_string(writer.LostLines) + " lines (" + std::to_string(writer.LostBytes) + " bytes)";
-        WriteStandardError(lost + " could not be written to " + Path.c_str() + "\n");
+        writer.Lost.SayCounted([this](const TLossReport::Lost &lost) {
+            return std::to_string(lost.lines) + " lines (" + std::to_string(lost.bytes) + " bytes) could not be written to " +
+                   Path.c_str();
+        });
     });
 }
 
@@ -128,15 +126,10 @@ int TFILE::WriteHeld(Writer &writer, const char *text, std::size_t length) {
 }
 
 void TFILE::CountLost(Writer &writer, const char *text, std::size_t length, std::size_t bytes) {
-    ++writer.LostTexts;
-    writer.LostBytes += bytes;
-    writer.LostLines += static_cast<std::size_t>(std::count(text, text + length, '\n'));
+    writer.Lost.Count(static_cast<std::size_t>(std::count(text, text + length, '\n')), bytes);
 }
 
 void TFILE::ReportOnce(Writer &writer, const char *what, const std::string &reason) {
-    if (writer.Told) return;
-    writer.Told = true;
-    WriteStandardError(std::string(what) + " " + Path.c_str() + ": " + reason + "\n");
-    TNotices::Post(AnsiString(what) + " " + Path + ": " + AnsiString(reason) +
-                   ".\n\nLines are still shown, but they are not kept in this file.");
+    writer.Lost.TellOnce([&] { return std::string(what) + " " + Path.c_str() + ": " + reason; },
+                         "\n\nLines are still shown, but they are not kept in this file.");
 }

@@ -3,6 +3,7 @@
 #include "AnsiString.h"
 #include "Guarded.h"
 #include "TAppendFile.h"
+#include "TLossReport.h"
 
 #include <cstddef>
 
@@ -45,9 +46,8 @@ private:
     // The file and what its writes left, for one writer at a time.
     struct Writer {
         TAppendFile File;
-        bool Told = false;        // trouble is told once
-        bool PartLeft = false;    // the file ends in a part of a text
-        std::size_t LostTexts = 0, LostLines = 0, LostBytes = 0;
+        bool PartLeft = false;  // the file ends in a part of a text
+        TLossReport Lost;       // the trouble, told once; the texts lost, their lines and bytes
     };
 
     int Write(const char *text, std::size_t length);

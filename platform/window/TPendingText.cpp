@@ -4,10 +4,8 @@
 #include "FaultPoints.h"
 #include "MemoryRoom.h"
 #include "RequireMainThread.h"
-#include "TNotices.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <span>
@@ -19,7 +17,9 @@ void TPendingText::NeedRoomFor(std::size_t growth) {
 }
 
 TPendingText::~TPendingText() {
-    if (notShown_ > 0) std::fprintf(stderr, "%ld lines could not be shown in the text box: memory ran out\n", notShown_);
+    notShown_.SayCounted([](const TLossReport::Lost &lost) {
+        return std::to_string(lost.lines) + " lines could not be shown in the text box: memory ran out";
+    });
 }
 
 namespace {
@@ -137,15 +137,8 @@ bool TPendingText::PutLines(const Put &put, int lines) {
 }
 
 void TPendingText::Lost(int lines) {
-    if (notShown_ == 0) {
-        constexpr const char *Told = "The text box has run out of memory: lines it has no room for are not shown";
-        std::fprintf(stderr, "%s\n", Told);
-        try {
-            TNotices::Post(AnsiString(Told) + ".");
-        } catch (const std::bad_alloc &) {  // said on stderr already
-        }
-    }
-    notShown_ += lines;
+    notShown_.TellOnce([] { return std::string("The text box has run out of memory: lines it has no room for are not shown"); });
+    notShown_.Count(static_cast<std::size_t>(lines));
 }
 
 void TPendingText::Measured(Pass pass) {

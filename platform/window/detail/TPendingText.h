@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TLossReport.h"
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -42,7 +44,7 @@ public:
 
     void Add(const char *text);
     int Lines() const { return lines_; }
-    long NotShown() const { return notShown_; }
+    long NotShown() const { return static_cast<long>(notShown_.Counted().lines); }
     void Clear();
 
     // The first `maxLines` lines gathered (at least one; all when there are fewer), which are then gone.
@@ -71,7 +73,7 @@ private:
     std::string text_;      // the gathered lines from read_ on, lineBreak_ between them
     std::size_t read_ = 0;  // where the lines not taken yet begin
     int lines_ = 0;         // lines from read_ on
-    long notShown_ = 0;     // lines memory had no room for
+    TLossReport notShown_;  // lines memory had no room for
     int passLines_ = 1000;  // what the next pass takes: a first guess, corrected by every pass
     std::array<Pass, RecentPasses> recent_{};  // the last passes, recent_[measured_ % RecentPasses] the next to go
     int measured_ = 0;
