@@ -131,8 +131,8 @@ std::vector<Pass> Passes(const FakeControl &control, int count) {
     return passes;
 }
 
-constexpr double Budget = std::chrono::duration<double, std::micro>(TPendingText::PassBudget).count();
-constexpr double Frame = std::chrono::duration<double, std::micro>(TPendingText::Frame).count();
+constexpr double Budget = std::chrono::duration<double, std::micro>(TPassPlanner::PassBudget).count();
+constexpr double Frame = std::chrono::duration<double, std::micro>(TPassPlanner::Frame).count();
 
 }  // namespace
 
@@ -154,9 +154,9 @@ TEST(TPendingText, PassesFitTheBudgetWithinAFrameWhateverTheControlAndTheMachine
         {"slow control: 15 ms a put, its first ten times as slow (cold)",
          {15000, 70, [](int pass) { return pass == 0 ? 10.0 : 1.0; }}, 8, 0.95 * frames, frames},
         {"slow control: 45 ms a put, more than a frame", {45000, 45}, 4, 2 * 0.95 * 45000 / Budget, 2 * 1.05 * 45000 / Budget},
-        {"dearer by the line half-way", {200, 5, {}, 20, 200, 20}, 20 + TPendingText::RecentPasses + 1, 0.8, 1.05},
+        {"dearer by the line half-way", {200, 5, {}, 20, 200, 20}, 20 + TPassPlanner::RecentPasses + 1, 0.8, 1.05},
         {"cheaper by the line half-way", {200, 20, {}, 20, 200, 5}, 20 + 3, 0.8, 1.05},
-        {"dearer by the put half-way", {200, 5, {}, 20, 4000, 5}, 20 + TPendingText::RecentPasses + 1, 0.8, 1.6},
+        {"dearer by the put half-way", {200, 5, {}, 20, 4000, 5}, 20 + TPassPlanner::RecentPasses + 1, 0.8, 1.6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,14 +165,14 @@ TEST(TPendingText, PassesFitTheBudgetWithinAFrameWhateverTheControlAndTheMachine
         int off = 0;
         for (int i = 0; i < c.passes; ++i) {
             SCOPED_TRACE("pass " + std::to_string(i) + ": " + std::to_string(passes[i].lines) + " lines");
-            EXPECT_GE(passes[i].lines, TPendingText::MinPassLines);
+            EXPECT_GE(passes[i].lines, TPassPlanner::MinPassLines);
             if (i < c.settled) continue;
             const double usual = passes[i].cost / c.control.Slower(i);  // what the machine's own slowness adds left out
             if (usual < c.low * Budget || usual > c.high * Budget) ++off;
             EXPECT_LE(usual, 1.6 * c.high * Budget);
         }
         // A pass in every few of another size, to tell the parts of a put's cost apart.
-        EXPECT_LE(off, (c.passes - c.settled) / TPendingText::RecentPasses + 1);
+        EXPECT_LE(off, (c.passes - c.settled) / TPassPlanner::RecentPasses + 1);
     }
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "TLossReport.h"
+#include "TPassPlanner.h"
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 
 // A text box's additions that are not in its control yet, and how they go in: a pass at a time,
-// each pass as many whole lines as fit PassBudget by what the control's recent passes cost, never
-// longer than a Frame, so that the window never holds up for long and a backlog still goes in as
-// fast as the control takes it.
+// each pass as many whole lines as TPassPlanner plans from what the control's recent passes cost.
 //
 // CR LF, a lone CR and a lone LF each end a line, and every addition starts a line of its own.
 // The lines are handed out joined by the control's own line break, with none at the end. Taking
@@ -29,15 +27,9 @@ public:
     // std::bad_alloc unless memory has room for `growth` bytes and for the rest of the process
     // meanwhile (a click's threads, the queue, a paint).
     static void NeedRoomFor(std::size_t growth);
-    static constexpr std::chrono::microseconds PassBudget{8000};
-    // The longest a pass may hold the window, and the shortest time between two repaints.
-    static constexpr std::chrono::milliseconds Frame{33};
-    // The fewest lines a pass takes while that many wait. Below it, a control's own cost per put
-    // swamps what a line costs: the measure turns to noise, and passes of a line or two never learn
-    // that they ought to grow.
-    static constexpr int MinPassLines = 200;
-    // How many of the last passes the estimate of a put's cost is taken from.
-    static constexpr int RecentPasses = 5;
+    // The longest a pass may hold the window, and the shortest time between two repaints: the
+    // planner's, for the backends that time the passes.
+    static constexpr std::chrono::milliseconds Frame = TPassPlanner::Frame;
 
     explicit TPendingText(std::string lineBreak, Clock clock = std::chrono::steady_clock::now);
     ~TPendingText();
@@ -55,18 +47,11 @@ public:
     void PutAll(const Put &put);
 
 private:
-    struct Pass {
-        int lines;
-        double cost;  // microseconds
-    };
-
     std::size_t EndOf(int lines) const;  // where the first `lines` lines from read_ end
     void Skip(std::size_t end, int lines);  // the first `lines` lines, ending at `end`, are gone
     bool PutLines(const Put &put, int lines);  // whether the control took them
     void Lost(int lines);  // memory had no room for them: counted, and the user told once
     void Compact();
-    void Measured(Pass pass);
-    bool Estimate();  // whether the recent passes told the two parts of a put's cost apart
 
     const std::string lineBreak_;
     const Clock clock_;
@@ -74,9 +59,5 @@ private:
     std::size_t read_ = 0;  // where the lines not taken yet begin
     int lines_ = 0;         // lines from read_ on
     TLossReport notShown_;  // lines memory had no room for
-    int passLines_ = 1000;  // what the next pass takes: a first guess, corrected by every pass
-    std::array<Pass, RecentPasses> recent_{};  // the last passes, recent_[measured_ % RecentPasses] the next to go
-    int measured_ = 0;
-    // What the control costs, in microseconds: for a put however few lines, and for each line.
-    double perPut_ = 0, perLine_ = 0;
+    TPassPlanner planner_;  // how many lines the next pass takes
 };
