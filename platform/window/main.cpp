@@ -7,7 +7,9 @@ namespace {
 
 // Before the program's objects are made, the log among them: --help, --version and, where the
 // backend tells them, mistakes in the arguments are answered here and end the process, having
-// touched nothing. The build names the program and says what it does to files.
+// touched nothing. It runs after the process's start (a priority before it: on Qt the standard
+// descriptors open, a write to a gone reader survived, the arguments kept). The build names the
+// program and says what it does to files.
 __attribute__((constructor(102))) void AnswerCommandLine() {
     const CommandLine commandLine(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_SUMMARY, PROGRAM_FILES);
     if (const auto answer = commandLine.Read(ProcessArguments())) commandLine.AnswerAndExit(*answer);

@@ -20,8 +20,9 @@
 
 // The log: what it takes at the start, and what stands at its path or fills its disk.
 
-// Started without a standard descriptor, the program opens it on /dev/null: the log does not take
-// it, so nothing written to stderr lands in the log.
+// Started without a standard descriptor, the program opens it on /dev/null before anything else of
+// its start: neither the log nor the close signals' counter takes it, so nothing written to stderr
+// lands in the log, and nothing of the program's is written to stderr's place.
 TEST_F(TextOut, AClosedStderrIsNotTakenByTheLog) {
     Start("exec \"$1\" 2>&-");
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(program->Pid()) + "/fd/2"), "/dev/null");

@@ -23,9 +23,9 @@ void OnCloseSignal(int) {
     [[maybe_unused]] const ssize_t given = write(Counter, &one, sizeof one);  // async-signal-safe
 }
 
-// Before any object of the program is made, and before any thread, which would inherit the mask:
-// a close signal that came blocked through exec is taken now.
-__attribute__((constructor(101))) void CatchCloseSignals() {
+}  // namespace
+
+void CloseSignals::Catch() {
     Counter = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
@@ -41,8 +41,6 @@ __attribute__((constructor(101))) void CatchCloseSignals() {
     }
     sigprocmask(SIG_UNBLOCK, &caught, nullptr);
 }
-
-}  // namespace
 
 int CloseSignals::HandToWindowThread() {
     if (Counter >= 0) Handed.store(true);
