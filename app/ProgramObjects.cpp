@@ -1,17 +1,17 @@
 #include "app/ProgramObjects.h"
 
 #include "Exception.h"
+#include "ProcessEnd.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 
-// exit() closes LogFile again on its way out; the window is never shown.
+// Nothing has been logged and no thread of the program runs; the window is never shown.
 [[noreturn]] void CannotStartDisplayThread(const char *reason) {
-    std::fprintf(stderr, "Cannot start the display thread: %s\n", reason);
-    std::exit(EXIT_FAILURE);
+    EndProcessAtOnce(EXIT_FAILURE, std::string("Cannot start the display thread: ") + reason);
 }
 
 CDisplayMemoText *CreateDisplayThread() {

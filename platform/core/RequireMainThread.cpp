@@ -1,12 +1,12 @@
 #include "RequireMainThread.h"
 
+#include "ProcessEnd.h"
 #include "TThreadRegistry.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 void RequireMainThread(const char *operation) {
     if (TThreadRegistry::Instance().OnMainThread()) return;
-    std::fprintf(stderr, "%s was called on a thread other than the window's; the program ends\n", operation);
-    std::_Exit(EXIT_FAILURE);
+    EndProcessAtOnce(EXIT_FAILURE, std::string(operation) + " was called on a thread other than the window's; the program ends");
 }

@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "ProcessEnd.h"
 #include "TNoticeBox.h"
 #include "TThread.h"
 
@@ -33,10 +34,11 @@ void TApplication::Release() {
     Application = nullptr;
 }
 
-// The application goes, its threads first and then its forms, and exit closes the log.
+// The application goes, its threads first and then its forms; then the program's objects, the log
+// among them.
 void TApplication::EndSession() {
     Release();
-    std::exit(EXIT_SUCCESS);
+    EndProcessNormally(EXIT_SUCCESS);
 }
 
 void TApplication::HandleEvent(const std::function<void()> &handler) {

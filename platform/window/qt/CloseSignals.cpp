@@ -1,5 +1,7 @@
 #include "CloseSignals.h"
 
+#include "ProcessEnd.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -18,7 +20,7 @@ std::atomic<bool> Handed{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 void OnCloseSignal(int) {
-    if (!Handed.load()) _exit(EXIT_SUCCESS);
+    if (!Handed.load()) EndProcessAtOnce(EXIT_SUCCESS);
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t given = write(Counter, &one, sizeof one);  // async-signal-safe
 }

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ProcessEnd.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,5 +48,5 @@ bool CommandLine::OthersAreMistakes() { return true; }
 void CommandLine::AnswerAndExit(const Answer &answer) const {
     std::FILE *to = answer.exitCode == 0 ? stdout : stderr;
     const bool written = std::fputs(answer.text.c_str(), to) >= 0 && std::fflush(to) == 0;
-    std::exit(written || answer.exitCode != 0 ? answer.exitCode : EXIT_FAILURE);
+    EndProcessNormally(written || answer.exitCode != 0 ? answer.exitCode : EXIT_FAILURE);
 }

@@ -1,11 +1,11 @@
 #include "StartupGuard.h"
 
+#include "ProcessEnd.h"
 #include "SilentSessionServices.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,10 +17,9 @@ namespace {
 std::string Program;  // as the process was started
 std::string Reason;   // the first thing the toolkit said, or the thread it could not make
 
+// Nothing has been logged yet, and no worker runs.
 [[noreturn]] void CannotStart(const std::string &reason) {
-    std::fprintf(stderr, "%s: cannot start the window system: %s\n", Program.substr(Program.find_last_of('/') + 1).c_str(),
-                 reason.c_str());
-    std::_Exit(EXIT_FAILURE);  // nothing has been logged yet, and no worker runs
+    EndProcessAtOnce(EXIT_FAILURE, Program.substr(Program.find_last_of('/') + 1) + ": cannot start the window system: " + reason);
 }
 
 void OnStartupMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {

@@ -4,8 +4,8 @@
 #include "EventCounter.h"
 #include "KeepPaintingThreads.h"
 #include "Peer.h"
+#include "ProcessEnd.h"
 #include "StartupGuard.h"
-#include "TAppendFile.h"
 #include "TThread.h"
 #include "WindowDestroyedFilter.h"
 
@@ -15,7 +15,6 @@
 #include <QSocketNotifier>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -104,10 +103,7 @@ namespace {
 std::atomic<bool> LoopRunning{false};
 
 void EndAtOnceWhenLeftFromTheLoop() {
-    if (!LoopRunning.load()) return;
-    // A write that does not end within seconds is stuck; the process ends all the same.
-    const TAppendFile::Hold hold = TAppendFile::HoldAppends(std::chrono::seconds(5));
-    std::_Exit(EXIT_FAILURE);
+    if (LoopRunning.load()) EndProcessBetweenLogWrites(EXIT_FAILURE);
 }
 
 }  // namespace

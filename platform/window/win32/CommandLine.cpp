@@ -1,8 +1,7 @@
 #include "CommandLine.h"
 
 #include "Peer.h"
-
-#include <cstdlib>
+#include "ProcessEnd.h"
 
 // The Win32 backend takes no options of its own.
 const std::vector<CommandLine::ToolkitOption> &CommandLine::ToolkitOptions() {
@@ -22,5 +21,5 @@ bool CommandLine::OthersAreMistakes() { return false; }
 // A program without a console tells it in a box; here no argument is a mistake.
 void CommandLine::AnswerAndExit(const Answer &answer) const {
     ShowMessageBox(nullptr, program_, answer.text, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
-    std::exit(answer.exitCode);
+    EndProcessNormally(answer.exitCode);
 }

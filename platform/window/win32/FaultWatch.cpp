@@ -2,10 +2,9 @@
 
 #include "Budgets.h"
 #include "Exception.h"
-#include "TAppendFile.h"
+#include "ProcessEnd.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -80,12 +79,7 @@ DWORD WINAPI Watch(void *) {
         line = "The window's thread ended before the program";
         if (GetExitCodeThread(WindowThread, &exitCode) && exitCode == 0) exitCode = EXIT_FAILURE;
     }
-    line += "; the program ends\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    const TAppendFile::Hold hold = TAppendFile::HoldAppends(std::chrono::seconds(5));
-    TerminateProcess(GetCurrentProcess(), exitCode);
-    return exitCode;
+    EndProcessBetweenLogWrites(static_cast<int>(exitCode), line + "; the program ends");
 }
 
 }  // namespace
