@@ -34,11 +34,19 @@ void TApplication::Release() {
     Application = nullptr;
 }
 
+void TApplication::FormClosed(TForm &form) {
+    if (MainForm == &form) Terminate();
+}
+
 // The application goes, its threads first and then its forms; then the program's objects, the log
 // among them.
 void TApplication::EndSession() {
     Release();
     EndProcessNormally(EXIT_SUCCESS);
+}
+
+void TApplication::SessionEnding(TForm &form) {
+    if (MainForm == &form) EndSession();
 }
 
 void TApplication::HandleEvent(const std::function<void()> &handler) {

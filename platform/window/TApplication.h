@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
-// The application: runs the window's thread, owns the forms, and handles what event handlers raise.
-class TApplication : public TComponent {
+// The application: runs the window's thread, owns the forms, listens to them, and handles what
+// event handlers raise.
+class TApplication : public TComponent, private TFormListener {
 public:
     TApplication();
     // Ends and waits for every thread, then destroys the forms.
@@ -25,6 +26,7 @@ public:
     void CreateForm(T **reference) {
         FaultInjection::Hit(FaultInjection::Point::FormCreate);
         T *form = new T(this);
+        form->SetListener(this);
         *reference = form;
         TFormClassBinder<T> binder(*form, T::FormClass);
         form->ReadResource(T::FormClass.resource, T::FormClass.sourceName, binder);
@@ -55,11 +57,17 @@ public:
     // has returned, or where the program ends without returning there; in either case before the
     // program's own objects (made before main) go at exit.
     static void Release();
-    // The desktop session is ending and ends the process as soon as it is told this has returned,
-    // so the program ends here, as after a close, without returning to the entry.
-    [[noreturn]] static void EndSession();
 
 private:
+    // The forms' events: the main form's close ends Run; the session's end, told by the main form,
+    // ends the program there, as after a close, without returning to the entry, since the desktop
+    // ends the process as soon as it is told the report has returned; a control's event goes
+    // through HandleEvent.
+    void FormClosed(TForm &form) override;
+    [[noreturn]] static void EndSession();
+    void SessionEnding(TForm &form) override;
+    void RunEvent(const std::function<void()> &handler) override { HandleEvent(handler); }
+
     // The backend's halves of Run: whether the window's thread may run at all (the toolkit is up
     // and nothing has asked it to end), and its loop, until Terminate.
     bool CanRun() const;

@@ -1,11 +1,13 @@
 #include "TButton.h"
 
-#include "TApplication.h"
+#include "TForm.h"
 
 void TButton::Click() {
-    Application->HandleEvent([this] {
+    const auto click = [this] {
         if (OnClick) OnClick(this);
-    });
+    };
+    if (auto *form = dynamic_cast<TForm *>(Owner())) form->RunEvent(click);
+    else click();
 }
 
 void TButton::SetProperty(const TResourceProperty &property, TFormBinder &binder) {

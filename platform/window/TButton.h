@@ -11,7 +11,8 @@ public:
 
     TNotifyEvent OnClick;
 
-    // What a user's click does: runs OnClick; an exception it raises is handled by the application.
+    // What a user's click does: runs OnClick, as an event of the form that owns the button (whose
+    // listener, the application, handles what it raises).
     void Click();
 
     void SetCaption(const AnsiString &caption);

@@ -14,6 +14,7 @@ public:
     TComponent &operator=(const TComponent &) = delete;
 
     const std::vector<TComponent *> &Components() const { return components_; }
+    TComponent *Owner() const { return owner_; }
 
     AnsiString Name;
 

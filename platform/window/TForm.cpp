@@ -1,7 +1,6 @@
 #include "TForm.h"
 
 #include "Exception.h"
-#include "TApplication.h"
 #include "TButton.h"
 #include "TMemo.h"
 
@@ -27,7 +26,16 @@ int Scaled(int value, int multiplier, int divisor) {
 }  // namespace
 
 void TForm::Closed() {
-    if (Application && Application->MainForm == this) Application->Terminate();
+    if (listener_) listener_->FormClosed(*this);
+}
+
+void TForm::SessionEnding() {
+    if (listener_) listener_->SessionEnding(*this);
+}
+
+void TForm::RunEvent(const std::function<void()> &handler) {
+    if (listener_) listener_->RunEvent(handler);
+    else handler();
 }
 
 void TForm::ReadResource(const std::string &resource, const std::string &sourceName, TFormBinder &binder) {

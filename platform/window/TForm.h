@@ -3,9 +3,25 @@
 #include "AnsiString.h"
 #include "TControl.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+class TForm;
+
+// What a form tells the one that made it, who listens from then on: its window has closed, the
+// desktop session is ending, and an event of its controls' is to be run.
+class TFormListener {
+public:
+    virtual void FormClosed(TForm &form) = 0;
+    virtual void SessionEnding(TForm &form) = 0;
+    // Runs `handler`, which may raise: the listener decides what becomes of that.
+    virtual void RunEvent(const std::function<void()> &handler) = 0;
+
+protected:
+    ~TFormListener() = default;
+};
 
 // A window holding controls, built from a form resource.
 class TForm : public TControl {
@@ -15,6 +31,10 @@ public:
 
     TNotifyEvent OnCreate;
 
+    // Who is told of the form's events, set by whoever makes the form. A form without one runs its
+    // controls' events as they are and tells the others to nobody.
+    void SetListener(TFormListener *listener) { listener_ = listener; }
+
     // Builds the form from `resource`: sets the form's own properties, creates each control by its
     // class name, sets its properties, stores it in the field of its name and binds the handlers
     // the resource names. A mistake raises Exception naming `sourceName` and the line.
@@ -22,8 +42,12 @@ public:
 
     void Show();
     void Close();  // as the window's close button: closing the main form ends the application
-    // The backend's report that the window has closed, by Close or by the user.
+    // The backend's reports: the window has closed, by Close or by the user; the desktop session
+    // is ending, which ends the process as soon as the report has returned.
     void Closed();
+    void SessionEnding();
+    // Runs an event of one of the form's controls, through the listener.
+    void RunEvent(const std::function<void()> &handler);
 
     void SetCaption(const AnsiString &caption);
     AnsiString Caption() const;
@@ -64,4 +88,5 @@ private:
     static std::optional<ScreenRect> AvailableArea(const ScreenRect &form);
 
     int designPixelsPerInch_ = 96;  // the resource's PixelsPerInch
+    TFormListener *listener_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "TForm.h"
 
+#include "Exception.h"
 #include "Peer.h"
-#include "TApplication.h"
 #include "TButton.h"
 
 #include <string>
@@ -49,7 +49,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam && form && Application && Application->MainForm == form) TApplication::EndSession();
+        if (wParam && form) form->SessionEnding();
         return 0;
     case WM_CLOSE:
         // Closing hides the form; the window itself goes with the form object.
