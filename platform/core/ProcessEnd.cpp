@@ -8,8 +8,16 @@
 
 namespace {
 
+// In one write where it fits, so that no other thread's output comes between the line and its end.
 void WriteLine(std::string_view line) noexcept {
     if (line.empty()) return;
+    char whole[4096];
+    if (line.size() < sizeof whole) {
+        line.copy(whole, line.size());
+        whole[line.size()] = '\n';
+        WriteStandardErrorAtOnce({whole, line.size() + 1});
+        return;
+    }
     WriteStandardErrorAtOnce(line);
     WriteStandardErrorAtOnce("\n");
 }
