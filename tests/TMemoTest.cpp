@@ -145,3 +145,34 @@ TEST_F(TextBox, TabMovesTheFocusOnAndTypesNothing) {
         EXPECT_TRUE(memo->Lines->Text().ToStdString() == text) << "Tab typed into the text box";
     }
 }
+
+TEST_F(TextBox, ACallThatTakesTheBoxAwayDuringItsPassesEndsThem) {
+    // A backlog of many passes, one after another, and a thread whose additions are served after
+    // each; the first one served once two passes have gone in takes the box away.
+    memo->SetTopLine(1000000);
+    memo->Lines->Add(Numbered(1000, 20000));
+    int top = memo->TopLine(), passes = 0;
+    std::atomic<bool> gone = false;
+    FaultInjection::Arm(
+        FaultInjection::Point::MemoAdd,
+        [&] {
+            if (memo->TopLine() != top) ++passes;  // the view follows the end
+            top = memo->TopLine();
+            if (passes < 2) return;
+            delete memo;
+            Form1->Memo1 = nullptr;
+            gone = true;
+            throw Exception("the box is gone");
+        },
+        1 << 30);
+    std::thread adder([&] {
+        try {
+            while (true) memo->Lines->Add("one more");
+        } catch (const Exception &) {  // the box went
+        }
+    });
+    ServeUntil([&] { return gone.load(); });
+    adder.join();
+    FaultInjection::DisarmAll();
+    Application->ProcessMessages();  // whatever was on its way to the box
+}

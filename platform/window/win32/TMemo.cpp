@@ -78,12 +78,13 @@ void KeepBarInStep(HWND box) {
     feed.shown = bar;
 }
 
-// While the box changes, its bar waits; it is brought in step once the outermost change is done.
+// While the box changes, its bar waits; it is brought in step once the outermost change is done,
+// unless a call that ran meanwhile took the box away.
 class BoxChange {
 public:
     explicit BoxChange(HWND box) : box_(box), outermost_(!FeedOf(box).changing) { FeedOf(box).changing = true; }
     ~BoxChange() {
-        if (!outermost_) return;
+        if (!outermost_ || !ControlOf(box_)) return;
         KeepBarInStep(box_);
         FeedOf(box_).changing = false;
     }
@@ -187,6 +188,14 @@ void Put(HWND box, const std::string &text, int lines) {
 // posted before it: a timer would wait its shortest period, 10 ms or more, before every pass.
 constexpr UINT NextPassMessage = WM_APP;
 
+void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD);
+
+// The next pass, after whatever was posted before it. A queue full of posted messages takes no
+// more: then a timer, which needs no room there.
+void PassSoon(HWND box) {
+    if (!PostMessageA(box, NextPassMessage, 0, 0)) SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
+}
+
 void Pass(HWND box) {
     if (!FeedOf(box).pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
         FeedOf(box).scheduled = false;
@@ -201,7 +210,7 @@ void Pass(HWND box) {
         KillTimer(box, MemoFeed::PaintTimer);
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
-    PostMessageA(box, NextPassMessage, 0, 0);
+    PassSoon(box);
 }
 
 void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
