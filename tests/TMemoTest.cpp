@@ -2,6 +2,7 @@
 #include "FaultInjection.h"
 #include "TThread.h"
 #include "support/Keyboard.h"
+#include "support/OutsideEdit.h"
 #include "support/ProgramFixture.h"
 #include "ui/Unit1.h"
 
@@ -65,6 +66,32 @@ TEST_F(TextBox, AdditionsLeaveTheCaretAndTheSelectionOnTheirText) {
         EXPECT_EQ(memo->SelStart(), start);
         EXPECT_EQ(memo->SelLength(), length);
         EXPECT_EQ(Selected(), before);
+    }
+}
+
+TEST_F(TextBox, AdditionsGoAfterTheTextAsAnotherProgramOrTheUserLeftIt) {
+    struct Case {
+        const char *name;
+        OutsideEdit edit;
+        std::string text;
+    };
+    const Case cases[] = {{"its text set, longer than before", OutsideEdit::SetText, Numbered(5000, 400)},
+                          {"its text set, shorter than before", OutsideEdit::SetText, "one\r\ntwo"},
+                          {"its selection replaced", OutsideEdit::ReplaceSelection, "x\r\ny\r\nz"},
+                          {"typed at", OutsideEdit::Type, "ab\r\nc"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->SetSelStart(3);
+        EditFromOutside(*memo, c.edit, c.text);
+        std::vector<std::string> lines = MemoLines();
+        for (int batch = 0; batch < 2; ++batch) {
+            EXPECT_EQ(memo->Lines->Add(Numbered(9000 + 100 * batch, 20)), static_cast<int>(lines.size()));
+            for (int i = 0; i < 20; ++i) lines.push_back("line " + std::to_string(9000 + 100 * batch + i));
+            EXPECT_EQ(memo->Lines->Count(), static_cast<int>(lines.size()));
+            (void)memo->Lines->Text();  // in the control
+        }
+        EXPECT_EQ(MemoLines(), lines);
+        EXPECT_EQ(memo->Lines->Count(), static_cast<int>(lines.size()));
     }
 }
 

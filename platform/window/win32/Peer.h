@@ -19,7 +19,9 @@ struct MemoFeed {
 
     TPendingText pending{"\r\n"};
     int lines = 0;            // in the control, and its length in characters, counted again when
-    std::size_t length = 0;   // the user has changed its text
+    std::size_t length = 0;   // anyone else has changed its text
+    bool ownChange = false;   // the box's own change of its text is under way
+    bool changedElsewhere = false;  // a message from someone else (or the user) may have changed the text
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
     std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
     std::chrono::steady_clock::duration paintCost{};

@@ -26,10 +26,13 @@ MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
 
 // The lines in the control, and its length in characters. Its own count is of the lines it
 // shows, wrapped ones too, and its own length a scan of its whole text after every change; both
-// are kept here, counted again from its text whenever the user has changed that.
+// are kept here, counted again from its text whenever anyone else may have changed that: the
+// user (which sets the control's modify flag, its own menu's commands too) or another program,
+// whose WM_SETTEXT clears that flag.
 void Recount(HWND box) {
     MemoFeed &feed = FeedOf(box);
-    if (!SendMessageA(box, EM_GETMODIFY, 0, 0)) return;
+    if (!feed.changedElsewhere && !SendMessageA(box, EM_GETMODIFY, 0, 0)) return;
+    feed.changedElsewhere = false;
     const std::string text = WindowText(box);
     feed.lines = text.empty() ? 0 : 1;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++feed.lines;
@@ -161,7 +164,9 @@ void Put(HWND box, const std::string &text, int lines) {
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
     const LRESULT shownBefore = SendMessageA(box, EM_GETLINECOUNT, 0, 0);
+    feed.ownChange = true;
     SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    feed.ownChange = false;
     // A control that cannot grow its text leaves it as it was (and tells its parent EN_ERRSPACE):
     // then it shows no more lines than before, where the lines put in would each have made one.
     const bool taken = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - shownBefore >= (before > 0 ? lines : lines - 1);
@@ -218,6 +223,28 @@ void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
     Pass(box);
 }
 
+// Messages that may change the control's text: the box recounts its lines after any of them
+// but its own. The user's typing and editing keys, and the control's own menu, also set its modify
+// flag; another program's WM_SETTEXT or EM_SETHANDLE clear it.
+bool MayChangeText(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_SETTEXT:
+    case EM_SETHANDLE:
+    case EM_REPLACESEL:
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case WM_CONTEXTMENU: return true;
+    case WM_KEYDOWN: return wParam == VK_DELETE || wParam == VK_INSERT;
+    default: return false;
+    }
+}
+
 // What the user does with the bar, done to the box. A thumb's position comes from the bar itself:
 // the message's is 16 bits, and beyond 32,767 lines would land on the wrong line.
 void Scroll(HWND box, WORD action) {
@@ -249,6 +276,7 @@ LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
         Scroll(box, LOWORD(wParam));
         return 0;
     }
+    if (!feed.ownChange && MayChangeText(message, wParam)) feed.changedElsewhere = true;
     const auto start = std::chrono::steady_clock::now();
     const LRESULT result = CallWindowProcA(feed.control, box, message, wParam, lParam);
     if (message == WM_PAINT) {
@@ -308,7 +336,10 @@ void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     feed.pending.Clear();
+    feed.ownChange = true;
     SetWindowTextA(peer_->hwnd, text.c_str());
+    feed.ownChange = false;
+    feed.changedElsewhere = false;
     SendMessageA(peer_->hwnd, EM_SETMODIFY, FALSE, 0);
     feed.lines = static_cast<int>(lines.size());
     feed.length = Characters(text);
