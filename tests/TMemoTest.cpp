@@ -42,29 +42,40 @@ protected:
 }  // namespace
 
 TEST_F(TextBox, AdditionsLeaveTheCaretAndTheSelectionOnTheirText) {
+    constexpr int End = -1;  // the end of the text
     struct Case {
         const char *name;
-        int start, length;  // -1: to the end of the text
+        int start, length;  // length End: to the end of the text; negative: made upwards, the caret at its start
     };
-    const Case cases[] = {
-        {"caret inside a line", 37, 0}, {"selection across lines", 50, 30}, {"caret at the end", -1, 0}, {"all selected", 0, -1}};
+    const Case cases[] = {{"caret inside a line", 37, 0},
+                          {"selection across lines", 50, 30},
+                          {"caret at the end", End, 0},
+                          {"all selected", 0, End},
+                          {"selection made upwards across lines", 300, -120},
+                          {"selection made upwards inside a line", 60, -4},
+                          {"selection made upwards from the end", End, -45}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int end = TextEnd();
-        const int start = c.start < 0 ? end : c.start, length = c.length < 0 ? end - start : c.length;
-        memo->SetSelStart(start);
-        memo->SetSelLength(length);
-        EXPECT_EQ(memo->SelStart(), start);
-        EXPECT_EQ(memo->SelLength(), length);
+        const int anchor = c.start == End ? end : c.start, caret = c.length == End ? end : anchor + c.length;
+        memo->SetSelStart(anchor);
+        memo->SetSelLength(caret - anchor);
+        EXPECT_EQ(memo->SelStart(), std::min(anchor, caret));
+        EXPECT_EQ(memo->SelLength(), std::abs(caret - anchor));
+        EXPECT_EQ(memo->SelCaret(), caret);
         const std::string before = Selected();
 
+        // Each batch a put of its own, as lines arrive while the user selects.
         const int count = memo->Lines->Count();
-        for (int batch = 0; batch < 3; ++batch) memo->Lines->Add(Numbered(1000 * (batch + 1), 50));
+        for (int batch = 0; batch < 3; ++batch) {
+            memo->Lines->Add(Numbered(1000 * (batch + 1), 50));
+            (void)memo->Lines->Text();
+        }
         EXPECT_EQ(memo->Lines->Count(), count + 150);
-        (void)memo->Lines->Text();
 
-        EXPECT_EQ(memo->SelStart(), start);
-        EXPECT_EQ(memo->SelLength(), length);
+        EXPECT_EQ(memo->SelStart(), std::min(anchor, caret));
+        EXPECT_EQ(memo->SelLength(), std::abs(caret - anchor));
+        EXPECT_EQ(memo->SelCaret(), caret);
         EXPECT_EQ(Selected(), before);
     }
 }

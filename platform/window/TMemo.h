@@ -40,12 +40,15 @@ public:
 
     // On the window's thread. The caret and the selection, in characters of the text as
     // Lines->Text has it (CR LF, two characters, after every line): the selection runs from
-    // SelStart for SelLength characters. Setting SelStart puts the caret there and selects
-    // nothing; setting SelLength selects from SelStart.
+    // SelStart for SelLength characters, and SelCaret is the end of it that holds the caret.
+    // Setting SelStart puts the caret there and selects nothing; setting SelLength selects from
+    // SelStart, the caret at the other end: a negative length selects as far before it, as a
+    // selection made upwards does.
     int SelStart() const;
     void SetSelStart(int start);
     int SelLength() const;
     void SetSelLength(int length);
+    int SelCaret() const;
     // On the window's thread. The first line in view, counting lines as the box shows them (a
     // wrapped line as several); setting it scrolls as near to that as the text allows.
     int TopLine() const;

@@ -179,6 +179,11 @@ void TMemo::SetSelLength(int length) {
     Select(EditOf(*this), start, start + length);
 }
 
+int TMemo::SelCaret() const {
+    const MemoEdit *edit = EditOf(*this);
+    return TextPosition(edit->document(), edit->textCursor().position());
+}
+
 int TMemo::TopLine() const { return EditOf(*this)->verticalScrollBar()->value(); }
 
 void TMemo::SetTopLine(int line) { EditOf(*this)->verticalScrollBar()->setValue(line); }

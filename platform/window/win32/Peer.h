@@ -22,6 +22,8 @@ struct MemoFeed {
     std::size_t length = 0;   // anyone else has changed its text
     bool ownChange = false;   // the box's own change of its text is under way
     bool changedElsewhere = false;  // a message from someone else (or the user) may have changed the text
+    // The selection with the caret at its end, as last given by EM_SETSEL or seen as the focus left.
+    DWORD anchor = 0, caret = 0;
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
     std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
     std::chrono::steady_clock::duration paintCost{};

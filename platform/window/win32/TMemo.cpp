@@ -144,14 +144,34 @@ void NeedRoomFor(HWND box, std::size_t added) {
     TPendingText::NeedRoomFor(PerCharacter * (FeedOf(box).length + added));
 }
 
+// The selection, anchor and caret. The control gives it in order, without which end holds the
+// caret; the line the caret is on tells that where the ends are on lines of their own, else the
+// caret itself, or what was last known of it while the box has not the focus.
+struct Selection {
+    DWORD anchor = 0, caret = 0;
+};
+
+Selection SelectionOf(HWND box, bool caretShown) {
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start == end) return {start, end};
+    const auto lineStart = [box](LPARAM at) { return static_cast<DWORD>(SendMessageA(box, EM_LINEINDEX, at, 0)); };
+    bool atStart = false;
+    if (lineStart(-1) > start) atStart = false;  // the caret's line begins after the start
+    else if (lineStart(SendMessageA(box, EM_LINEFROMCHAR, end, 0)) > start) atStart = true;  // the end's does
+    else if (POINT at{}; caretShown && GetCaretPos(&at))  // one line: where the caret is drawn
+        atStart = static_cast<short>(LOWORD(SendMessageA(box, EM_POSFROMCHAR, start, 0))) == at.x;
+    else atStart = FeedOf(box).anchor == end && FeedOf(box).caret == start;
+    return atStart ? Selection{end, start} : Selection{start, end};
+}
+
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
 // view too unless it was at the end, where it stays; the screen shows none of the moves between,
 // and the box is painted when a paint is due, not at once. Raises std::bad_alloc, the box as it
 // was, when there is no room for the lines or the control did not take them.
 void Put(HWND box, const std::string &text, int lines) {
     const BoxChange change(box);
-    DWORD start = 0, end = 0;
-    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const Selection user = SelectionOf(box, GetFocus() == box);
     const LRESULT top = FirstVisibleLine(box);
     const bool atEnd = ViewAtEnd(box);
     const int before = ControlLines(box);
@@ -170,7 +190,7 @@ void Put(HWND box, const std::string &text, int lines) {
     // A control that cannot grow its text leaves it as it was (and tells its parent EN_ERRSPACE):
     // then it shows no more lines than before, where the lines put in would each have made one.
     const bool taken = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - shownBefore >= (before > 0 ? lines : lines - 1);
-    SendMessageA(box, EM_SETSEL, start, static_cast<LPARAM>(end));
+    SendMessageA(box, EM_SETSEL, user.anchor, static_cast<LPARAM>(user.caret));
     const LRESULT scroll = atEnd ? SendMessageA(box, EM_GETLINECOUNT, 0, 0) : top - FirstVisibleLine(box);
     SendMessageA(box, EM_LINESCROLL, 0, scroll);
     SendMessageA(box, EM_SETMODIFY, FALSE, 0);
@@ -277,6 +297,14 @@ LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (!feed.ownChange && MayChangeText(message, wParam)) feed.changedElsewhere = true;
+    if (message == EM_SETSEL) {
+        feed.anchor = static_cast<DWORD>(wParam);
+        feed.caret = static_cast<DWORD>(lParam);
+    } else if (message == WM_KILLFOCUS) {  // the caret, the box's still, goes with the focus
+        const Selection known = SelectionOf(box, true);
+        feed.anchor = known.anchor;
+        feed.caret = known.caret;
+    }
     const auto start = std::chrono::steady_clock::now();
     const LRESULT result = CallWindowProcA(feed.control, box, message, wParam, lParam);
     if (message == WM_PAINT) {
@@ -390,6 +418,8 @@ void TMemo::SetSelLength(int length) {
     const int start = SelStart();
     SendMessageA(peer_->hwnd, EM_SETSEL, static_cast<WPARAM>(start), start + length);
 }
+
+int TMemo::SelCaret() const { return static_cast<int>(SelectionOf(peer_->hwnd, GetFocus() == peer_->hwnd).caret); }
 
 int TMemo::TopLine() const { return static_cast<int>(FirstVisibleLine(peer_->hwnd)); }
 
