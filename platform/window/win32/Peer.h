@@ -25,6 +25,7 @@ struct MemoFeed {
     // The selection with the caret at its end, as last given by EM_SETSEL or seen as the focus left.
     DWORD anchor = 0, caret = 0;
     bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
+    std::chrono::steady_clock::time_point due;  // when the pass the frame's timer waits for is due
     std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
     std::chrono::steady_clock::duration paintCost{};
     WNDPROC control = nullptr;  // the control's own window procedure

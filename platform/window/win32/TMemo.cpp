@@ -221,11 +221,21 @@ void PassSoon(HWND box) {
     if (!PostMessageA(box, NextPassMessage, 0, 0)) SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
 }
 
+// The next pass once `wait` has gone by: by the frame's timer, or by the first addition after
+// that (see AppendOnWindowThread).
+void PassAfter(HWND box, std::chrono::steady_clock::duration wait) {
+    FeedOf(box).due = std::chrono::steady_clock::now() + wait;
+    SetTimer(box, MemoFeed::FrameTimer, static_cast<UINT>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()), OnFrame);
+}
+
 void Pass(HWND box) {
+    FeedOf(box).due = {};
+    const auto start = std::chrono::steady_clock::now();
     if (!FeedOf(box).pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
         FeedOf(box).scheduled = false;
         return;
     }
+    const auto cost = std::chrono::steady_clock::now() - start;
     // The callers that came during the pass go on now, not after the paint.
     TThread::CheckSynchronize();
     if (!IsWindow(box) || !ControlOf(box)) return;  // a call that ran took the box away
@@ -235,7 +245,11 @@ void Pass(HWND box) {
         KillTimer(box, MemoFeed::PaintTimer);
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
-    PassSoon(box);
+    // A put into a full box can cost far more than a frame (Wine's EDIT control walks its lines at
+    // every change), where no pass can be shorter: then the next one waits as long again, so that
+    // the hand-offs, the workers behind them and the user keep at least half the window's time.
+    if (cost <= TPendingText::Frame) PassSoon(box);
+    else PassAfter(box, cost);
 }
 
 void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
@@ -353,8 +367,14 @@ int TMemo::AppendOnWindowThread(const char *text) {
     const int index = CountOnWindowThread();
     feed.pending.Add(text);
     if (!feed.scheduled) {
-        SetTimer(peer_->hwnd, MemoFeed::FrameTimer, static_cast<UINT>(TPendingText::Frame.count()), OnFrame);
+        PassAfter(peer_->hwnd, TPendingText::Frame);
         feed.scheduled = true;
+    } else if (feed.due != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= feed.due) {
+        // The system hands out a timer's message only when no other waits: additions that keep
+        // coming, with hand-offs between them, would hold a pass that is due back for good.
+        feed.due = {};
+        KillTimer(peer_->hwnd, MemoFeed::FrameTimer);
+        PassSoon(peer_->hwnd);
     }
     return index;
 }
