@@ -1,8 +1,11 @@
 #include "TApplication.h"
 
 #include "Peer.h"
+#include "TPendingText.h"
 #include "TThread.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -24,15 +27,44 @@ LRESULT CALLBACK WakeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // The next message for the loop, input first. Other threads' hand-offs wake this thread with
 // posted messages, which the system hands out before input: with a thousand workers handing off
 // there is nearly always one waiting, and keys and clicks, Alt+F4 among them, waited for the storm
-// to pass. Returns false once the loop is to end: PeekMessage hands out a quit message whatever
-// its filter, so a quit is looked for there too.
-bool NextMessage(MSG &message) {
-    constexpr std::pair<UINT, UINT> input[] = {
-        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
-    for (const auto &[first, last] : input)
-        if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return message.message != WM_QUIT;
-    return GetMessageA(&message, nullptr, 0, 0) > 0;
-}
+// to pass. Input first only by turns, though: a flood of it (a mouse moved over the window brings
+// thousands of moves a second) would hold back everything else for as long as it lasted, a text
+// box's passes and paints among them. So after a frame of input alone the rest (sent and posted
+// messages, timers, paints) goes first for up to a frame, and input then has the next turn for at
+// least as long as the rest's took: a pass into a full text box that costs more than a frame
+// still leaves the user half the window's time. Returns false once the loop is to end:
+// PeekMessage hands out a quit message whatever its filter, so a quit is looked for there too.
+class MessageTurns {
+public:
+    bool Next(MSG &message) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point now = Clock::now();
+        if (inputFirst_ && now - since_ >= std::max<Clock::duration>(TPendingText::Frame, restTook_)) Turn(false, now);
+        if (!inputFirst_) {
+            if (now - since_ < TPendingText::Frame &&
+                PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT))
+                return message.message != WM_QUIT;
+            restTook_ = now - since_;
+            Turn(true, now);
+        }
+        constexpr std::pair<UINT, UINT> input[] = {
+            {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+        for (const auto &[first, last] : input)
+            if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return message.message != WM_QUIT;
+        since_ = now;  // no input waits: its turn starts again with the next
+        return GetMessageA(&message, nullptr, 0, 0) > 0;
+    }
+
+private:
+    void Turn(bool inputFirst, std::chrono::steady_clock::time_point now) {
+        inputFirst_ = inputFirst;
+        since_ = now;
+    }
+
+    bool inputFirst_ = true;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();  // the turn's start
+    std::chrono::steady_clock::duration restTook_{};  // how long the last turn of the rest lasted
+};
 
 }  // namespace
 
@@ -74,7 +106,8 @@ bool TApplication::CanRun() const { return !peer_->terminated; }
 void TApplication::RunLoop() {
     HWND form = MainForm->Window().hwnd;
     MSG message;
-    while (!peer_->terminated && NextMessage(message)) {
+    MessageTurns turns;
+    while (!peer_->terminated && turns.Next(message)) {
         if (!HandleFormKey(form, message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
