@@ -97,7 +97,14 @@ void TApplication::Initialize() {
                                   GetModuleHandleA(nullptr), nullptr);
     if (!peer_->wake) throw Exception("Cannot make the window thread's wake-up window");
     TThread::SetWakeMainThread(
-        [](std::intptr_t wake) noexcept { PostMessageA(reinterpret_cast<HWND>(wake), WM_SYNCHRONIZE, 0, 0); },
+        [](std::intptr_t wake) noexcept {
+            // A thread's queue holds so many posted messages and no more. Only the first call that
+            // waits wakes the window's thread, so a refused post would leave it and every later one
+            // waiting for good wherever the loop does not look for them itself (a box's own loop):
+            // the post waits for room.
+            while (!PostMessageA(reinterpret_cast<HWND>(wake), WM_SYNCHRONIZE, 0, 0) && GetLastError() == ERROR_NOT_ENOUGH_QUOTA)
+                Sleep(1);
+        },
         reinterpret_cast<std::intptr_t>(peer_->wake));
 }
 
