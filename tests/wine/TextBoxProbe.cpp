@@ -24,6 +24,8 @@
 //                                 waiting for them
 //     TextBoxProbe post CAPTION N posts N clicks of the button of that caption to the form, as
 //                                 automation tools click: a form that a box disables takes them
+//     TextBoxProbe flood [N]      posts N mouse moves to the text box (or without end), as fast as
+//                                 they go: one refused by a full queue is posted again
 //     TextBoxProbe fault KIND     makes the program's window thread fault: "overflow" its stack,
 //                                 "access" a write to nowhere
 //
@@ -194,6 +196,18 @@ int main(int argc, char **argv) {
     }
     HWND box = TextBox(form);
     if (!box) return 1;
+    if (command == "flood") {
+        // Between two points inside the box, at its quarters.
+        RECT r{};
+        GetClientRect(box, &r);
+        const long moves = argc > 2 ? std::atol(argv[2]) : -1;
+        for (long i = 0; moves < 0 || i < moves;) {
+            const LPARAM at = MAKELPARAM(i % 2 ? r.right / 4 : r.right * 3 / 4, i % 2 ? r.bottom / 4 : r.bottom * 3 / 4);
+            if (PostMessageA(box, WM_MOUSEMOVE, 0, at)) ++i;
+            else if (GetLastError() != ERROR_NOT_ENOUGH_QUOTA) return 1;
+        }
+        return 0;
+    }
     const std::string text = TextOf(box);
     if (command == "lines") {
         std::size_t lines = text.empty() ? 0 : 1;
@@ -220,6 +234,6 @@ int main(int argc, char **argv) {
         return 0;
     }
     std::fprintf(stderr, "usage: TextBoxProbe buttons | lines | text FILE | scroll | focus | version EXE | box CAPTION | "
-                         "icons | common-controls | controls | post CAPTION N | fault KIND\n");
+                         "icons | common-controls | controls | post CAPTION N | flood [N] | fault KIND\n");
     return 2;
 }

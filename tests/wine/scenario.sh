@@ -1,5 +1,6 @@
 # Sourced by the scripts that run one scenario of the Windows program under Wine each (run-smart.sh,
-# run-crazy.sh, run-session-end.sh, run-storm.sh, run-fault.sh, run-unicode.sh, run-fulldisk.sh).
+# run-crazy.sh, run-flood.sh, run-session-end.sh, run-storm.sh, run-fault.sh, run-unicode.sh,
+# run-fulldisk.sh).
 # A script that takes a word of its own first shifts it away before it sources this; the arguments
 # left are
 #
