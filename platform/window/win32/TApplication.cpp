@@ -41,21 +41,33 @@ public:
         const Clock::time_point now = Clock::now();
         if (inputFirst_ && now - since_ >= std::max<Clock::duration>(TPendingText::Frame, restTook_)) Turn(false, now);
         if (!inputFirst_) {
-            if (now - since_ < TPendingText::Frame &&
-                PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT))
+            if (now - since_ < TPendingText::Frame && PeekAny(message, Rest, PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT))
                 return message.message != WM_QUIT;
             restTook_ = now - since_;
             Turn(true, now);
         }
-        constexpr std::pair<UINT, UINT> input[] = {
-            {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
-        for (const auto &[first, last] : input)
-            if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE)) return message.message != WM_QUIT;
+        if (PeekAny(message, Input, 0)) return message.message != WM_QUIT;
         since_ = now;  // no input waits: its turn starts again with the next
         return GetMessageA(&message, nullptr, 0, 0) > 0;
     }
 
 private:
+    // Input is what falls in these, from the user or posted: automation posts mouse moves too,
+    // which would otherwise fill the rest's turn and hold a text box's next pass behind them.
+    static constexpr std::pair<UINT, UINT> Input[] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    // The rest, between and beyond them: the program's own posts first, then commands and timers,
+    // then the paints.
+    static constexpr std::pair<UINT, UINT> Rest[] = {
+        {WM_MOUSELAST + 1, 0xFFFFFFFF}, {WM_KEYLAST + 1, WM_MOUSEFIRST - 1}, {WM_NCXBUTTONDBLCLK + 1, WM_KEYFIRST - 1}, {0, WM_NCMOUSEMOVE - 1}};
+
+    template <std::size_t N>
+    static bool PeekAny(MSG &message, const std::pair<UINT, UINT> (&ranges)[N], UINT kinds) {
+        for (const auto &[first, last] : ranges)
+            if (PeekMessageA(&message, nullptr, first, last, PM_REMOVE | kinds)) return true;
+        return false;
+    }
+
     void Turn(bool inputFirst, std::chrono::steady_clock::time_point now) {
         inputFirst_ = inputFirst;
         since_ = now;
