@@ -29,6 +29,12 @@ logged() { grep -c $'\r$' "$log" || true; }
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$program/status"; }
 idle=$(threads)
 shown_boxes() { xdotool search --onlyvisible --name '^textout\.exe$' || true; }
+# What a failure shows of the run: the program's lines logged and shown, its threads, its boxes.
+run_state() {
+    echo "Log.txt holds $(logged) lines, the text box $(wine "$probe" lines | tr -d '\r')"
+    echo "the program has $(threads) threads, $idle when idle; $(shown_boxes | wc -l) boxes up"
+    [ -z "$(shown_boxes)" ] || echo "a box says '$(wine "$probe" box textout.exe | tr -d '\r')'"
+}
 # A box shown while another is up would be inside that one's loop, a stack frame deeper.
 one_box() { [ "$(shown_boxes | wc -l)" -le 1 ] || fail "$(shown_boxes | wc -l) boxes up at once"; }
 for caption in "Smart Text Out" "Crazy Text Out"; do

@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the Windows program under Wine: a scratch folder, and in it an
 # X server and a Wine prefix of the run's own, all gone at exit, and fail, which says why and shows
-# what the program printed ($scratch/program.log). The program's process id is kept in $program,
-# to be killed at exit if it still runs.
+# what the program printed ($scratch/program.log), and how far the run got where the script says
+# so in a function run_state. The program's process id is kept in $program, to be killed at exit
+# if it still runs.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/toolkit.sh"
 scratch=$(mktemp -d)
 program=
@@ -12,6 +13,7 @@ end_session() {
 on_exit end_session
 fail() {
     echo "FAILED: $*"
+    if declare -F run_state > /dev/null; then run_state 2>&1 | sed 's/^/at the time: /' || true; fi
     [ -s "$scratch/program.log" ] && sed 's/^/program: /' "$scratch/program.log"
     exit 1
 }
