@@ -36,6 +36,7 @@ public:
 
     void Add(const char *text);
     int Lines() const { return lines_; }
+    const std::string &LineBreak() const { return lineBreak_; }
     long NotShown() const { return static_cast<long>(notShown_.Counted().lines); }
     void Clear();
 

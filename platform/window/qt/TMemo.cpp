@@ -2,69 +2,43 @@
 
 #include "Budgets.h"
 #include "Peer.h"
-#include "TPendingText.h"
-#include "TThread.h"
+#include "TMemoFeed.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollBar>
-#include <QStringList>
 #include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 
 namespace {
 
-// The text box's widget. Additions are gathered and put into the document once a frame: one
-// layout and one repaint however many additions arrive, from however many threads; a backlog goes
-// in over several passes of the event loop, each within the pending text's budget. Readers see the
-// gathered additions as if they were in already.
-class MemoEdit : public QPlainTextEdit {
+// The text box's widget, and its feed: additions go into the document a pass at a time (TMemoFeed),
+// each pass one layout and one repaint however many additions arrive, from however many threads.
+class MemoEdit : public QPlainTextEdit, public TMemoFeed {
 public:
-    explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent), pending_("\n") {
+    explicit MemoEdit(QWidget *parent) : QPlainTextEdit(parent), TMemoFeed("\n") {
         setUndoRedoEnabled(false);  // a long run would otherwise keep every addition to undo
         setTabChangesFocus(true);  // Tab moves on to the next control, as in a dialog
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         frame_.setSingleShot(true);
-        QObject::connect(&frame_, &QTimer::timeout, this, [this] {
-            const bool more = pending_.PutPass(put_);
-            // The callers that came during the pass go on now, not after the repaint it asked for.
-            const QPointer<MemoEdit> self(this);
-            TThread::CheckSynchronize();
-            if (self && more) frame_.start(0);  // the rest of a backlog: after whatever else waits
-        });
+        QObject::connect(&frame_, &QTimer::timeout, this, [this] { Pass(); });
     }
-
-    void Append(const char *bytes) {
-        pending_.Add(bytes);
-        if (!frame_.isActive()) frame_.start(TPendingText::Frame);  // a repaint costs the window several ms
-    }
-
-    void Flush() { pending_.PutAll(put_); }
-
-    void Replace(const QString &text) {
-        pending_.Clear();
-        setPlainText(text);
-    }
-
-    int Count() const { return (document()->isEmpty() ? 0 : document()->blockCount()) + pending_.Lines(); }
 
 private:
     // Qt's document does not survive an allocation that fails. Its text and its maps of blocks and
     // of fragments are arrays that double when full, so its next growth may take as much again as
     // they hold: two bytes a character and some 140 a line (Qt 6.4), and the new text besides.
-    void NeedRoomFor(const std::string &text) const {
+    std::size_t GrowthFor(const std::string &text) const override {
         constexpr std::size_t PerCharacter = QtBoxBytesPerCharacter, PerLine = QtBoxBytesPerLine;
         const auto characters = static_cast<std::size_t>(document()->characterCount());
         const auto lines = static_cast<std::size_t>(document()->blockCount());
-        TPendingText::NeedRoomFor(PerCharacter * (characters + text.size()) + PerLine * lines);
+        return PerCharacter * (characters + text.size()) + PerLine * lines;
     }
 
-    // Puts lines after the last one, leaving the user's caret and selection where they were, and
-    // the view too unless it was at the end, where it stays.
-    void Put(const std::string &text) {
-        NeedRoomFor(text);
+    void Put(const std::string &text, int) override {
         QScrollBar *bar = verticalScrollBar();
         const int top = bar->value();
         const bool atEnd = top >= bar->maximum();
@@ -79,8 +53,17 @@ private:
         bar->setValue(atEnd ? bar->maximum() : top);
     }
 
-    TPendingText pending_;
-    const TPendingText::Put put_ = [this](const std::string &text, int) { Put(text); };
+    void Replace(const std::string &text, int) override {
+        setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+
+    int ControlLines() const override { return document()->isEmpty() ? 0 : document()->blockCount(); }
+
+    void PassAfter(std::chrono::milliseconds delay) override { frame_.start(delay); }
+    void PassSoon() override { frame_.start(0); }  // after whatever else waits in the event loop
+    void AfterPass() override {}  // the widget repaints once the event loop has its turn
+    bool ControlExists() const override { return true; }  // the widget is the feed
+
     QTimer frame_;
 };
 
@@ -94,17 +77,9 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this)
 
 TMemo::~TMemo() = default;
 
-int TMemo::AppendOnWindowThread(const char *text) {
-    const int index = CountOnWindowThread();
-    EditOf(*this)->Append(text);
-    return index;
-}
+int TMemo::AppendOnWindowThread(const char *text) { return EditOf(*this)->Add(text); }
 
-void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
-    QStringList text;
-    for (const std::string &line : lines) text << QString::fromLatin1(line.c_str());
-    EditOf(*this)->Replace(text.join(QLatin1Char('\n')));
-}
+void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) { EditOf(*this)->SetText(lines); }
 
 int TMemo::CountOnWindowThread() const { return EditOf(*this)->Count(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TControl.h"
-#include "TPendingText.h"
+#include "TMemoFeed.h"
 
 #include <chrono>
 #include <memory>
@@ -9,23 +9,24 @@
 
 #include <windows.h>
 
-// A text box's additions on their way into its EDIT control, which takes them once a frame, and
-// the box's vertical scroll bar: a control of its own inside the box, at its right edge, where the
-// box's own would be. The box's own would be updated and drawn at each step of a put, four times a
-// put; this one is brought in step once, when the box's outermost change is done.
-struct MemoFeed {
+// A text box's feed (TMemoFeed) into its EDIT control, with what the box keeps to put lines in:
+// its counts, and its vertical scroll bar, a control of its own inside the box, at its right edge,
+// where the box's own would be. The box's own would be updated and drawn at each step of a put,
+// four times a put; this one is brought in step once, when the box's outermost change is done.
+class MemoFeed final : public TMemoFeed {
+public:
     static constexpr UINT_PTR FrameTimer = 1;  // the first pass of what was added
     static constexpr UINT_PTR PaintTimer = 2;  // the paint of what a pass put in
 
-    TPendingText pending{"\r\n"};
+    explicit MemoFeed(HWND window) : TMemoFeed("\r\n"), box(window) {}
+
+    const HWND box;
     int lines = 0;            // in the control, and its length in characters, counted again when
     std::size_t length = 0;   // anyone else has changed its text
     bool ownChange = false;   // the box's own change of its text is under way
     bool changedElsewhere = false;  // a message from someone else (or the user) may have changed the text
     // The selection with the caret at its end, as last given by EM_SETSEL or seen as the focus left.
     DWORD anchor = 0, caret = 0;
-    bool scheduled = false;  // a pass is on its way: the frame's timer or a posted message
-    std::chrono::steady_clock::time_point due;  // when the pass the frame's timer waits for is due
     std::chrono::steady_clock::time_point painted;  // when the box's last paint ended, and what it cost
     std::chrono::steady_clock::duration paintCost{};
     WNDPROC control = nullptr;  // the control's own window procedure
@@ -35,6 +36,16 @@ struct MemoFeed {
     bool changing = false;  // the box is being changed: the bar waits until the change is done
     bool tracking = false;  // the user drags the bar's thumb, which keeps its own position meanwhile
     SCROLLINFO shown{};     // what the bar was last given
+
+private:
+    std::size_t GrowthFor(const std::string &text) const override;
+    void Put(const std::string &text, int count) override;
+    void Replace(const std::string &text, int count) override;
+    int ControlLines() const override;
+    void PassAfter(std::chrono::milliseconds delay) override;
+    void PassSoon() override;
+    void AfterPass() override;
+    bool ControlExists() const override;
 };
 
 // The system's side of a control: its window, the hidden label that names it to screen readers

@@ -3,7 +3,6 @@
 #include "Budgets.h"
 #include "Exception.h"
 #include "Peer.h"
-#include "TThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,9 +16,8 @@ namespace {
 // holds so much memory a line that a 32-bit process runs out long before the box is full (the
 // README's "Measure it" has the figures).
 //
-// Additions are gathered and put in once a frame, a backlog in passes within the pending text's
-// budget, each pass after the hand-offs and input that wait, and the box painted when a paint
-// is due (see UntilPaint), not after every put.
+// Additions go in a pass at a time (TMemoFeed), each pass after the hand-offs and input that wait,
+// and the box is painted when a paint is due (see UntilPaint), not after every put.
 
 // The feed of the text box whose window is `box`, kept in its peer.
 MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
@@ -45,7 +43,7 @@ std::size_t Characters(const std::string &text) {
     return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
 }
 
-int ControlLines(HWND box) {
+int LinesInControl(HWND box) {
     Recount(box);
     return FeedOf(box).lines;
 }
@@ -135,14 +133,8 @@ void CALLBACK OnPaintDue(HWND box, UINT, UINT_PTR, DWORD) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
-// The control keeps its text in one block of two bytes a character, which it grows at nearly every
-// put by moving it to a new block while the old one is still held; and the system's code under it
-// does not always survive an allocation that fails. So room for the grown block, or the lines are
-// not put in.
-void NeedRoomFor(HWND box, std::size_t added) {
-    constexpr std::size_t PerCharacter = Win32BoxBytesPerCharacter;
-    TPendingText::NeedRoomFor(PerCharacter * (FeedOf(box).length + added));
-}
+// What the box puts after its last line for `text`: a line break first unless the box is empty.
+std::string Addition(HWND box, const std::string &text) { return (LinesInControl(box) > 0 ? "\r\n" : "") + text; }
 
 // The selection, anchor and caret. The control gives it in order, without which end holds the
 // caret; the line the caret is on tells that where the ends are on lines of their own, else the
@@ -168,18 +160,17 @@ Selection SelectionOf(HWND box, bool caretShown) {
 // Puts lines after the last one, leaving the user's caret and selection where they were, and the
 // view too unless it was at the end, where it stays; the screen shows none of the moves between,
 // and the box is painted when a paint is due, not at once. Raises std::bad_alloc, the box as it
-// was, when there is no room for the lines or the control did not take them.
-void Put(HWND box, const std::string &text, int lines) {
+// was, when the control did not take them; the feed has checked the room for them before.
+void PutLines(HWND box, const std::string &text, int lines) {
     const BoxChange change(box);
     const Selection user = SelectionOf(box, GetFocus() == box);
     const LRESULT top = FirstVisibleLine(box);
     const bool atEnd = ViewAtEnd(box);
-    const int before = ControlLines(box);
-    const std::string added = (before > 0 ? "\r\n" : "") + text;
+    const int before = LinesInControl(box);
+    const std::string added = Addition(box, text);
     MemoFeed &feed = FeedOf(box);
     const auto length = static_cast<WPARAM>(feed.length);
     const std::size_t characters = Characters(added);
-    NeedRoomFor(box, characters);
 
     SendMessageA(box, WM_SETREDRAW, FALSE, 0);
     SendMessageA(box, EM_SETSEL, length, static_cast<LPARAM>(length));
@@ -213,48 +204,9 @@ void Put(HWND box, const std::string &text, int lines) {
 // posted before it: a timer would wait its shortest period, 10 ms or more, before every pass.
 constexpr UINT NextPassMessage = WM_APP;
 
-void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD);
-
-// The next pass, after whatever was posted before it. A queue full of posted messages takes no
-// more: then a timer, which needs no room there.
-void PassSoon(HWND box) {
-    if (!PostMessageA(box, NextPassMessage, 0, 0)) SetTimer(box, MemoFeed::FrameTimer, USER_TIMER_MINIMUM, OnFrame);
-}
-
-// The next pass once `wait` has gone by: by the frame's timer, or by the first addition after
-// that (see AppendOnWindowThread).
-void PassAfter(HWND box, std::chrono::steady_clock::duration wait) {
-    FeedOf(box).due = std::chrono::steady_clock::now() + wait;
-    SetTimer(box, MemoFeed::FrameTimer, static_cast<UINT>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()), OnFrame);
-}
-
-void Pass(HWND box) {
-    FeedOf(box).due = {};
-    const auto start = std::chrono::steady_clock::now();
-    if (!FeedOf(box).pending.PutPass([box](const std::string &text, int lines) { Put(box, text, lines); })) {
-        FeedOf(box).scheduled = false;
-        return;
-    }
-    const auto cost = std::chrono::steady_clock::now() - start;
-    // The callers that came during the pass go on now, not after the paint.
-    TThread::CheckSynchronize();
-    if (!IsWindow(box) || !ControlOf(box)) return;  // a call that ran took the box away
-    // The system paints, and serves timers, only when no posted message waits: while a backlog
-    // goes in, the box is painted here when a paint is due.
-    if (UntilPaint(box) == std::chrono::steady_clock::duration{}) {
-        KillTimer(box, MemoFeed::PaintTimer);
-        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }
-    // A put into a full box can cost far more than a frame (Wine's EDIT control walks its lines at
-    // every change), where no pass can be shorter: then the next one waits as long again, so that
-    // the hand-offs, the workers behind them and the user keep at least half the window's time.
-    if (cost <= TPendingText::Frame) PassSoon(box);
-    else PassAfter(box, cost);
-}
-
 void CALLBACK OnFrame(HWND box, UINT, UINT_PTR, DWORD) {
     KillTimer(box, MemoFeed::FrameTimer);
-    Pass(box);
+    FeedOf(box).Pass();
 }
 
 // Messages that may change the control's text: the box recounts its lines after any of them
@@ -303,7 +255,7 @@ void Scroll(HWND box, WORD action) {
 LRESULT Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     MemoFeed &feed = FeedOf(box);
     if (message == NextPassMessage) {
-        Pass(box);
+        feed.Pass();
         return 0;
     }
     if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == feed.bar) {
@@ -338,6 +290,50 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+// The control keeps its text in one block of two bytes a character, which it grows at nearly every
+// put by moving it to a new block while the old one is still held; and the system's code under it
+// does not always survive an allocation that fails. So room for the grown block.
+std::size_t MemoFeed::GrowthFor(const std::string &text) const {
+    constexpr std::size_t PerCharacter = Win32BoxBytesPerCharacter;
+    const std::size_t added = Characters(Addition(box, text));
+    return PerCharacter * (length + added);
+}
+
+void MemoFeed::Put(const std::string &text, int count) { PutLines(box, text, count); }
+
+void MemoFeed::Replace(const std::string &text, int count) {
+    ownChange = true;
+    SetWindowTextA(box, text.c_str());
+    ownChange = false;
+    changedElsewhere = false;
+    SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+    lines = count;
+    length = Characters(text);
+}
+
+int MemoFeed::ControlLines() const { return LinesInControl(box); }
+
+void MemoFeed::PassAfter(std::chrono::milliseconds delay) {
+    SetTimer(box, FrameTimer, static_cast<UINT>(delay.count()), OnFrame);
+}
+
+// After whatever was posted before it. A queue full of posted messages takes no more: then a
+// timer, which needs no room there.
+void MemoFeed::PassSoon() {
+    KillTimer(box, FrameTimer);
+    if (!PostMessageA(box, NextPassMessage, 0, 0)) SetTimer(box, FrameTimer, USER_TIMER_MINIMUM, OnFrame);
+}
+
+// The system paints, and serves timers, only when no posted message waits: while a backlog goes
+// in, the box is painted here when a paint is due.
+void MemoFeed::AfterPass() {
+    if (UntilPaint(box) != std::chrono::steady_clock::duration{}) return;
+    KillTimer(box, PaintTimer);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+bool MemoFeed::ControlExists() const { return IsWindow(box) && ControlOf(box); }
+
 TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this) {
     // The bar is a window inside the box: its text is not drawn over it, and screen readers find it
     // as part of the box, as they do the box's own.
@@ -345,7 +341,7 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this)
                               WS_EX_CLIENTEDGE);
     HWND box = peer_->hwnd;
     SendMessageA(box, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // 30,000 characters otherwise
-    peer_->feed = std::make_unique<MemoFeed>();
+    peer_->feed = std::make_unique<MemoFeed>(box);
     MemoFeed &feed = *peer_->feed;
     feed.bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, box, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!feed.bar) throw Exception("Cannot create the text box's scroll bar");
@@ -362,44 +358,17 @@ TMemo::~TMemo() {
     SetControlOf(box, nullptr);
 }
 
-int TMemo::AppendOnWindowThread(const char *text) {
-    MemoFeed &feed = FeedOf(peer_->hwnd);
-    const int index = CountOnWindowThread();
-    feed.pending.Add(text);
-    if (!feed.scheduled) {
-        PassAfter(peer_->hwnd, TPendingText::Frame);
-        feed.scheduled = true;
-    } else if (feed.due != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= feed.due) {
-        // The system hands out a timer's message only when no other waits: additions that keep
-        // coming, with hand-offs between them, would hold a pass that is due back for good.
-        feed.due = {};
-        KillTimer(peer_->hwnd, MemoFeed::FrameTimer);
-        PassSoon(peer_->hwnd);
-    }
-    return index;
-}
+int TMemo::AppendOnWindowThread(const char *text) { return FeedOf(peer_->hwnd).Add(text); }
 
-void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) {
-    MemoFeed &feed = FeedOf(peer_->hwnd);
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
-    feed.pending.Clear();
-    feed.ownChange = true;
-    SetWindowTextA(peer_->hwnd, text.c_str());
-    feed.ownChange = false;
-    feed.changedElsewhere = false;
-    SendMessageA(peer_->hwnd, EM_SETMODIFY, FALSE, 0);
-    feed.lines = static_cast<int>(lines.size());
-    feed.length = Characters(text);
-}
+void TMemo::SetTextOnWindowThread(const std::vector<std::string> &lines) { FeedOf(peer_->hwnd).SetText(lines); }
 
-int TMemo::CountOnWindowThread() const { return ControlLines(peer_->hwnd) + FeedOf(peer_->hwnd).pending.Lines(); }
+int TMemo::CountOnWindowThread() const { return FeedOf(peer_->hwnd).Count(); }
 
 AnsiString TMemo::TextOnWindowThread() const {
     HWND box = peer_->hwnd;
-    FeedOf(box).pending.PutAll([box](const std::string &text, int lines) { Put(box, text, lines); });
+    FeedOf(box).Flush();
     const std::string text = WindowText(box);
-    return ControlLines(box) > 0 ? text + "\r\n" : text;
+    return LinesInControl(box) > 0 ? text + "\r\n" : text;
 }
 
 void TMemo::ShowBars(Bars bars) {
