@@ -41,6 +41,9 @@ public:
     Peer &Window() const { return *peer_; }
 
 protected:
+    // For a subclass whose backend keeps more of it than a control's peer holds.
+    TControl(TComponent *Owner, std::unique_ptr<Peer> peer);
+
     // For the subclasses' SetProperty: the value as that kind, or Exception naming the line.
     static long IntegerValue(const TResourceProperty &property);
     static const std::string &StringValue(const TResourceProperty &property);

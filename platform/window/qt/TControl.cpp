@@ -2,12 +2,17 @@
 
 #include "Peer.h"
 
+#include <memory>
+#include <utility>
+
 QWidget *ParentWidgetOf(TComponent *owner) {
     auto *control = dynamic_cast<TControl *>(owner);
     return control ? control->Window().widget.data() : nullptr;
 }
 
-TControl::TControl(TComponent *Owner) : TComponent(Owner), peer_(std::make_unique<Peer>()) {}
+TControl::TControl(TComponent *Owner) : TControl(Owner, std::make_unique<Peer>()) {}
+
+TControl::TControl(TComponent *Owner, std::unique_ptr<Peer> peer) : TComponent(Owner), peer_(std::move(peer)) {}
 
 TControl::~TControl() {
     DestroyComponents();  // the controls inside first, while this widget still holds theirs

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+class TForm;
+
 // A text box's feed (TMemoFeed) into its EDIT control, with what the box keeps to put lines in:
 // its counts, and its vertical scroll bar, a control of its own inside the box, at its right edge,
 // where the box's own would be. The box's own would be updated and drawn at each step of a put,
@@ -48,14 +50,25 @@ private:
     bool ControlExists() const override;
 };
 
-// The system's side of a control: its window, the hidden label that names it to screen readers
-// when it has one, for a form the font its controls share and the control the form passes the
-// focus on to (the one that had it when the window went inactive), for a text box its feed.
+// The system's side of a control: its window, and the hidden label that names it to screen
+// readers when it has one.
 struct TControl::Peer {
+    virtual ~Peer() = default;
     HWND hwnd = nullptr;
     HWND label = nullptr;
+};
+
+// A form's: also the font its controls share, which goes with it, and the control the form
+// passes the focus on to (the one that had it when the window went inactive).
+struct FormPeer final : TControl::Peer {
+    ~FormPeer() override;
     HFONT font = nullptr;
     HWND focus = nullptr;
+};
+FormPeer &PeerOf(const TForm &form);
+
+// A text box's: also its feed, made once its window is.
+struct MemoPeer final : TControl::Peer {
     std::unique_ptr<MemoFeed> feed;
 };
 

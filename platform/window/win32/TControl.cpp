@@ -3,8 +3,11 @@
 #include "Peer.h"
 
 #include "Exception.h"
+#include "TForm.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 HWND ParentWindowOf(TComponent *owner) {
     auto *control = dynamic_cast<TControl *>(owner);
@@ -12,9 +15,15 @@ HWND ParentWindowOf(TComponent *owner) {
 }
 
 HFONT FontOf(TComponent *owner) {
-    auto *control = dynamic_cast<TControl *>(owner);
-    return control ? control->Window().font : nullptr;
+    auto *form = dynamic_cast<TForm *>(owner);
+    return form ? PeerOf(*form).font : nullptr;
 }
+
+FormPeer::~FormPeer() {
+    if (font) DeleteObject(font);
+}
+
+FormPeer &PeerOf(const TForm &form) { return static_cast<FormPeer &>(form.Window()); }
 
 HWND CreateChild(TComponent *owner, const char *windowClass, DWORD style, DWORD exStyle) {
     HWND hwnd = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -34,13 +43,14 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-TControl::TControl(TComponent *Owner) : TComponent(Owner), peer_(std::make_unique<Peer>()) {}
+TControl::TControl(TComponent *Owner) : TControl(Owner, std::make_unique<Peer>()) {}
+
+TControl::TControl(TComponent *Owner, std::unique_ptr<Peer> peer) : TComponent(Owner), peer_(std::move(peer)) {}
 
 TControl::~TControl() {
     DestroyComponents();  // the controls inside first, while this window still holds theirs
     if (peer_->hwnd) DestroyWindow(peer_->hwnd);
     if (peer_->label) DestroyWindow(peer_->label);
-    if (peer_->font) DeleteObject(peer_->font);
 }
 
 namespace {

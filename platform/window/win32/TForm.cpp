@@ -4,6 +4,7 @@
 #include "Peer.h"
 #include "TButton.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         // As a dialog: the control that has the focus when the window goes inactive gets it back.
         if (form && LOWORD(wParam) == WA_INACTIVE)
-            if (HWND focus = GetFocus(); IsChild(hwnd, focus)) form->Window().focus = focus;
+            if (HWND focus = GetFocus(); IsChild(hwnd, focus)) PeerOf(*form).focus = focus;
         break;  // the system then gives the focus to the form, on activation or restore
     case WM_SETFOCUS: {
         // The form passes the focus on: to the control that had it last, the first time to the
         // first in tab order.
         if (!form) break;
-        HWND &focus = form->Window().focus;
+        HWND &focus = PeerOf(*form).focus;
         if (!IsChild(hwnd, focus)) focus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
         if (focus) SetFocus(focus);
         return 0;
@@ -113,7 +114,7 @@ const char *FormWindowClass() {
     return name;
 }
 
-TForm::TForm(TComponent *Owner) : TControl(Owner) {
+TForm::TForm(TComponent *Owner) : TControl(Owner, std::make_unique<FormPeer>()) {
     peer_->hwnd = CreateWindowExA(0, FormWindowClass(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
@@ -163,19 +164,22 @@ void TForm::SetFont(const AnsiString &name, int height) {
     for (TComponent *component : Components())
         if (auto *control = dynamic_cast<TControl *>(component))
             SendMessageA(control->Window().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (peer_->font) DeleteObject(peer_->font);
-    peer_->font = font;
+    HFONT &shared = PeerOf(*this).font;
+    if (shared) DeleteObject(shared);
+    shared = font;
 }
 
 AnsiString TForm::FontName() const {
     LOGFONTA font{};
-    if (!peer_->font || !GetObjectA(peer_->font, sizeof font, &font)) return "";
+    HFONT shared = PeerOf(*this).font;
+    if (!shared || !GetObjectA(shared, sizeof font, &font)) return "";
     return font.lfFaceName;
 }
 
 int TForm::FontPixelHeight() const {
     LOGFONTA font{};
-    if (!peer_->font || !GetObjectA(peer_->font, sizeof font, &font)) return 0;
+    HFONT shared = PeerOf(*this).font;
+    if (!shared || !GetObjectA(shared, sizeof font, &font)) return 0;
     return std::abs(static_cast<int>(font.lfHeight));
 }
 

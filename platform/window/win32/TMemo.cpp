@@ -20,7 +20,7 @@ namespace {
 // and the box is painted when a paint is due (see UntilPaint), not after every put.
 
 // The feed of the text box whose window is `box`, kept in its peer.
-MemoFeed &FeedOf(HWND box) { return *ControlOf(box)->Window().feed; }
+MemoFeed &FeedOf(HWND box) { return *static_cast<MemoPeer &>(ControlOf(box)->Window()).feed; }
 
 // The lines in the control, and its length in characters. Its own count is of the lines it
 // shows, wrapped ones too, and its own length a scan of its whole text after every change; both
@@ -334,15 +334,16 @@ void MemoFeed::AfterPass() {
 
 bool MemoFeed::ControlExists() const { return IsWindow(box) && ControlOf(box); }
 
-TMemo::TMemo(TComponent *Owner) : TControl(Owner), Lines(&lines_), lines_(*this) {
+TMemo::TMemo(TComponent *Owner) : TControl(Owner, std::make_unique<MemoPeer>()), Lines(&lines_), lines_(*this) {
     // The bar is a window inside the box: its text is not drawn over it, and screen readers find it
     // as part of the box, as they do the box's own.
     peer_->hwnd = CreateChild(Owner, "EDIT", WS_TABSTOP | WS_CLIPCHILDREN | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                               WS_EX_CLIENTEDGE);
     HWND box = peer_->hwnd;
     SendMessageA(box, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // 30,000 characters otherwise
-    peer_->feed = std::make_unique<MemoFeed>(box);
-    MemoFeed &feed = *peer_->feed;
+    MemoPeer &peer = static_cast<MemoPeer &>(*peer_);
+    peer.feed = std::make_unique<MemoFeed>(box);
+    MemoFeed &feed = *peer.feed;
     feed.bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, box, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!feed.bar) throw Exception("Cannot create the text box's scroll bar");
     SetControlOf(box, this);
@@ -354,7 +355,7 @@ TMemo::~TMemo() {
     HWND box = peer_->hwnd;
     KillTimer(box, MemoFeed::FrameTimer);
     KillTimer(box, MemoFeed::PaintTimer);
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(peer_->feed->control));
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FeedOf(box).control));
     SetControlOf(box, nullptr);
 }
 
