@@ -122,6 +122,28 @@ TEST(TMemoFeed, TheFirstPassComesAFrameAwayTheRestOfABacklogSoonAfterUntilNoneIs
     EXPECT_EQ(log, std::vector<std::string>{"after 33 ms"}) << "an addition after the last pass schedules a pass again";
 }
 
+// A put that costs more than a frame (a full control) leaves the window as long again before the
+// next pass; an addition that comes after that moment brings the pass at once, as a system may hold
+// a timer back while other messages keep coming.
+TEST(TMemoFeed, APassThatCostMoreThanAFrameHasTheNextWaitAsLongAgain) {
+    std::vector<std::string> log;
+    RecordingBox box(log);
+    constexpr auto Slow = std::chrono::milliseconds(80);
+    box.duringPut = [&] { std::this_thread::sleep_for(Slow); };  // the control's own cost
+    box.Add(Numbered(3000).c_str());
+    log.clear();
+    box.Pass();
+    ASSERT_FALSE(log.empty());
+    const std::string next = log.back();
+    ASSERT_EQ(next.substr(0, 6), "after ") << "the next pass came at once after a slow one: " << next;
+    const int waits = std::stoi(next.substr(6));
+    EXPECT_GE(waits, Slow.count()) << "the next pass waits less than the last one cost";
+    std::this_thread::sleep_for(std::chrono::milliseconds(waits));
+    log.clear();
+    box.Add("one more");
+    EXPECT_EQ(log, std::vector<std::string>{"soon"}) << "an addition past the due moment did not bring the pass";
+}
+
 TEST(TMemoFeed, NothingIsPutWithoutRoomForTheControlsGrowth) {
     struct Case {
         const char *name;
