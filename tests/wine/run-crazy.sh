@@ -12,7 +12,7 @@ set -euo pipefail
 mkdir "$run"
 start_program "$run" "$textout"
 start=$(date +%s)
-xdotool mousemove $(position "Crazy Text Out") click 1
+click "Crazy Text Out"
 wait_for 300 "the text box never held the 10011 lines" shown 10011
 echo "all lines shown $(( $(date +%s) - start )) s after the click"
 

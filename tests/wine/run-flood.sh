@@ -13,7 +13,7 @@ set -euo pipefail
 mkdir "$run"
 start_program "$run" "$textout"
 start=$(date +%s)
-xdotool mousemove $(position "Crazy Text Out") click 1
+click "Crazy Text Out"
 wine "$probe" flood &
 flood=$!
 on_exit "kill $flood 2> /dev/null"

@@ -16,14 +16,14 @@ on_exit "umount -l '$scratch/run' 2> /dev/null"
 start_program "$run" "$textout"
 
 log=$scratch/run/Log.txt
-xdotool mousemove $(position "Smart Text Out") click 1
+click "Smart Text Out"
 box=$(timeout 60 xdotool search --sync --onlyvisible --name '^textout\.exe$' | head -n 1) || fail "no box told of the full disk"
 xdotool windowfocus --sync "$box" key Return
 wait_for 300 "the text box never held the first click's 10011 lines" shown 10011
 first=$(grep -c $'\r$' "$log" || true)
 [ "$first" -lt 10010 ] || fail "the disk never filled up"
 rm "$scratch/run/filler"
-xdotool mousemove $(position "Smart Text Out") click 1
+click "Smart Text Out"
 wait_for 300 "the text box never held the second click's lines" shown 20021
 close_program
 check_lines "$check" "$log" --forms || fail "Log.txt holds a line cut or spliced"

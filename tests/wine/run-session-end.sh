@@ -8,7 +8,7 @@ set -euo pipefail
 
 mkdir "$run"
 start_program "$run" "$textout"
-xdotool mousemove $(position "Smart Text Out") click 1
+click "Smart Text Out"
 wait_for 60 "the text box never held 1000 lines" some_shown
 wineboot --end-session
 wait_for 30 "the program did not end with the session" program_ended

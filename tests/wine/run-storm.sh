@@ -77,7 +77,7 @@ if [ "$path" = storm ]; then
         expected=(--clicks 101)
     fi
 fi
-xdotool mousemove $(position "Smart Text Out") click 1
+click "Smart Text Out"
 click_logged() { [ "$(logged)" -ge $((before + 10010)) ]; }
 wait_for 120 "a Smart click after the storm did not add its 10010 lines to the $before" click_logged
 close_program

@@ -11,6 +11,7 @@
 # program in. Then:
 #
 #     position CAPTION   the screen position of the button's middle
+#     click CAPTION      a click of the mouse there
 #     shown COUNT        whether the text box holds COUNT lines
 #     some_shown         whether the text box holds more than 1000 lines
 textout=$(realpath "$1") probe=$(realpath "$2") check=$(realpath "$3")
@@ -24,6 +25,12 @@ position() {
     at=$(wine "$probe" buttons | tr -d '\r' | awk -v c="$1" 'index($0, c) == 1 { print $(NF - 1), $NF }')
     [ -n "$at" ] || fail "no button '$1'"
     echo "$at"
+}
+
+click() {
+    local at
+    at=$(position "$1") || fail "no button '$1'"
+    xdotool mousemove $at click 1
 }
 
 shown() { [ "$(wine "$probe" lines | tr -d '\r')" = "$1" ]; }
