@@ -51,6 +51,15 @@ constexpr int MostWindowsThreads = 1500;
 // without them.
 constexpr int PaintingThreads = 4;
 
+// Locks.
+
+// How long a thread that finds a critical section held tries again before it waits in the system,
+// in CPU pauses (a try every 20): the sections that Guarded takes are held for a list operation,
+// far shorter than a sleep and a wake-up, and ten workers woken by one tick meet at the queue's at
+// once. About the spin count Windows gives its heap's lock. No test: a timing, seen in the bench
+// (Wine smart10's process CPU, with a worker's line taking no allocation).
+constexpr int CriticalSectionSpinPauses = 4000;
+
 // Memory.
 
 // What must stay free beyond a text box's next growth before lines are put into it, for the
