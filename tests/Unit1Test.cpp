@@ -288,3 +288,7 @@ TEST_F(MainForm, ClosingMidRunEndsEveryThreadAndKeepsWholeLines) {
     // Nothing is left to reach the form: a last batch would have added lines by now.
     EXPECT_EQ(Form1->Memo1->Lines->Count(), static_cast<int>(shown.size()) + 1);
 }
+
+TEST(NumberedLine, TheLongestIsKeptInItsStringWithoutAnAllocation) {
+    EXPECT_LE(NumberedLine(10, 1000).Length(), AnsiString::InlineLength);
+}

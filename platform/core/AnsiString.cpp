@@ -7,54 +7,69 @@
 #include <new>
 #include <utility>
 
-AnsiString::Rep *AnsiString::Make(const char *text, int copied, int length) {
-    void *block = ::operator new(sizeof(Rep) + static_cast<std::size_t>(length) + 1);
-    Rep *rep = new (block) Rep{{1}, length};
-    std::memcpy(rep->Text(), text, static_cast<std::size_t>(copied));
-    rep->Text()[length] = '\0';
-    return rep;
+char *AnsiString::Reserve(int length) {
+    length_ = length;
+    char *text = inline_;
+    if (length > InlineLength) {
+        rep_ = new (::operator new(sizeof(Rep) + static_cast<std::size_t>(length) + 1)) Rep{{1}};
+        text = rep_->Text();
+    }
+    text[length] = '\0';
+    return text;
 }
 
 AnsiString::AnsiString(const char *text) : AnsiString(text, text ? static_cast<int>(std::strlen(text)) : 0) {}
 
 AnsiString::AnsiString(const char *text, int length) {
-    if (text && length > 0) rep_ = Make(text, length, length);
+    if (text && length > 0) std::memcpy(Reserve(length), text, static_cast<std::size_t>(length));
 }
 
 AnsiString::AnsiString(std::string text) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw Exception("A string of " + std::to_string(text.size()) + " characters is too long");
-    if (!text.empty()) rep_ = Make(text.data(), static_cast<int>(text.size()), static_cast<int>(text.size()));
+    std::memcpy(Reserve(static_cast<int>(text.size())), text.data(), text.size());
 }
 
-AnsiString::AnsiString(const AnsiString &other) noexcept : rep_(other.rep_) {
+AnsiString::AnsiString(const AnsiString &other) noexcept : length_(other.length_), rep_(other.rep_) {
     if (rep_) rep_->shares.fetch_add(1, std::memory_order_relaxed);
+    else std::memcpy(inline_, other.inline_, static_cast<std::size_t>(length_) + 1);
 }
 
-AnsiString::AnsiString(AnsiString &&other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+AnsiString::AnsiString(AnsiString &&other) noexcept : length_(other.length_), rep_(std::exchange(other.rep_, nullptr)) {
+    if (!rep_) std::memcpy(inline_, other.inline_, static_cast<std::size_t>(length_) + 1);
+    other.length_ = 0;
+    other.inline_[0] = '\0';
+}
 
 AnsiString &AnsiString::operator=(AnsiString other) noexcept {
-    std::swap(rep_, other.rep_);
+    Swap(other);
     return *this;
 }
 
 AnsiString::~AnsiString() { Release(); }
 
+void AnsiString::Swap(AnsiString &other) noexcept {
+    std::swap(length_, other.length_);
+    std::swap(rep_, other.rep_);
+    std::swap(inline_, other.inline_);
+}
+
 void AnsiString::Release() noexcept {
-    // acq_rel: the last owner must see every other owner's reads done before it frees the buffer.
+    // acq_rel: the last owner must see every other owner's reads done before it frees the block.
     if (rep_ && rep_->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         rep_->~Rep();
         ::operator delete(rep_);
     }
     rep_ = nullptr;
+    length_ = 0;
+    inline_[0] = '\0';
 }
 
 void AnsiString::MakeUnique() {
     // acquire pairs with Release: once we are the only owner, the others' reads are behind us.
     if (rep_ && rep_->shares.load(std::memory_order_acquire) != 1) {
-        Rep *own = Make(rep_->Text(), rep_->length, rep_->length);
-        Release();
-        rep_ = own;
+        AnsiString own(rep_->Text(), length_);
+        Swap(own);
     }
 }
 
@@ -66,28 +81,30 @@ void AnsiString::CheckIndex(int index) const {
 
 char AnsiString::operator[](int index) const {
     CheckIndex(index);
-    return rep_->Text()[index - 1];
+    return c_str()[index - 1];
 }
 
 char &AnsiString::operator[](int index) {
     CheckIndex(index);
     MakeUnique();
-    return rep_->Text()[index - 1];
+    return Text()[index - 1];
 }
 
 AnsiString &AnsiString::operator+=(const AnsiString &tail) {
     if (tail.IsEmpty()) return *this;
-    if (!rep_) return *this = tail;
-    if (tail.rep_->length > std::numeric_limits<int>::max() - rep_->length)
-        throw Exception("A string of " + std::to_string(static_cast<long long>(rep_->length) + tail.rep_->length) +
+    if (IsEmpty()) return *this = tail;
+    if (tail.length_ > std::numeric_limits<int>::max() - length_)
+        throw Exception("A string of " + std::to_string(static_cast<long long>(length_) + tail.length_) +
                         " characters is too long");
-    Rep *joined = Make(rep_->Text(), rep_->length, rep_->length + tail.rep_->length);
-    std::memcpy(joined->Text() + rep_->length, tail.rep_->Text(), static_cast<std::size_t>(tail.rep_->length));
-    Release();
-    rep_ = joined;
+    AnsiString joined;
+    char *text = joined.Reserve(length_ + tail.length_);
+    std::memcpy(text, c_str(), static_cast<std::size_t>(length_));
+    std::memcpy(text + length_, tail.c_str(), static_cast<std::size_t>(tail.length_));
+    Swap(joined);
     return *this;
 }
 
 bool operator==(const AnsiString &a, const AnsiString &b) {
-    return a.rep_ == b.rep_ || (a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), a.Length()) == 0);
+    return (a.rep_ && a.rep_ == b.rep_) ||
+           (a.length_ == b.length_ && std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.length_)) == 0);
 }
