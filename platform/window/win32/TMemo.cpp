@@ -292,11 +292,13 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The control keeps its text in one block of two bytes a character, which it grows at nearly every
 // put by moving it to a new block while the old one is still held; and the system's code under it
-// does not always survive an allocation that fails. So room for the grown block.
+// does not always survive an allocation that fails. So room for the grown block. A character of
+// the system's code page is one byte or two, so the addition's bytes bound its characters: the
+// pass's text is copied and converted once, by the put, not here as well.
 std::size_t MemoFeed::GrowthFor(const std::string &text) const {
     constexpr std::size_t PerCharacter = Win32BoxBytesPerCharacter;
-    const std::size_t added = Characters(Addition(box, text));
-    return PerCharacter * (length + added);
+    const std::size_t lineBreak = LinesInControl(box) > 0 ? 2 : 0;  // the "\r\n" before it
+    return PerCharacter * (length + lineBreak + text.size());
 }
 
 void MemoFeed::Put(const std::string &text, int count) { PutLines(box, text, count); }
