@@ -25,7 +25,10 @@ int TMemoFeed::Add(const char *text) {
 
 void TMemoFeed::SetText(const std::vector<std::string> &lines) {
     std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? pending_.LineBreak() : "") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += pending_.LineBreak();
+        text += lines[i];
+    }
     pending_.Clear();
     Replace(text, static_cast<int>(lines.size()));
 }

@@ -11,9 +11,10 @@
 // A text box's feed: its additions gathered (TPendingText) and put into its control a pass at a
 // time. The first pass comes a frame after the first addition, so that the additions of a frame go
 // in together; while lines remain, the next comes soon after, once whatever waits has had its
-// turn, or, after a pass that cost more than a frame, once as long again has gone by; the hand-offs that came during a pass are served as soon as it is done, not after the
-// paint it asked for. Memory is checked for room before every put, as a control that grows may
-// not survive an allocation that fails. Readers see the gathered additions as if they were in.
+// turn, or, after a pass that cost more than a frame, once as long again has gone by. The
+// hand-offs that came during a pass are served as soon as it is done, not after the paint it asked
+// for. Memory is checked for room before every put, as a control that grows may not survive an
+// allocation that fails. Readers see the gathered additions as if they were in.
 //
 // A backend's text box derives from it and gives its control's own calls: the put, its lines, the
 // room a growth needs, and the schedule of a pass; the order of a pass is this class's alone. On
@@ -62,11 +63,10 @@ protected:
 
 private:
     void CheckedPut(const std::string &text, int lines);  // the room checked, then Put
+    void PassAfterDelay(std::chrono::steady_clock::duration delay);  // PassAfter, its moment kept in due_
 
     TPendingText pending_;
     const TPendingText::Put put_;
-    void PassAfterDelay(std::chrono::steady_clock::duration delay);  // PassAfter, its moment kept in due_
-
     bool scheduled_ = false;  // a pass is on its way, until one finds no lines left after it
     std::chrono::steady_clock::time_point due_;  // when the pass PassAfter waits for is due; none: the epoch
     const std::shared_ptr<char> life_;  // gone with the feed: a pass sees whether the hand-offs took it away
