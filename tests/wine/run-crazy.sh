@@ -9,12 +9,9 @@
 set -euo pipefail
 . "$(dirname "$0")/scenario.sh"
 
-mkdir "$run"
-start_program "$run" "$textout"
-start=$(date +%s)
-click "Crazy Text Out"
+start_and_click "Crazy Text Out"
 wait_for 300 "the text box never held the 10011 lines" shown 10011
-echo "all lines shown $(( $(date +%s) - start )) s after the click"
+echo "all lines shown $(( $(date +%s) - clicked )) s after the click"
 
 wine "$probe" text "$scratch/textbox.txt"
 # scrolled TEST: waits until the view passes TEST (on $first), then checks the bar shows it

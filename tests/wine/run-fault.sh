@@ -10,9 +10,7 @@ path=$1
 shift
 . "$(dirname "$0")/scenario.sh"
 
-mkdir "$run"
-start_program "$run" "$textout"
-click "Smart Text Out"
+start_and_click "Smart Text Out"
 wait_for 60 "the text box never held 1000 lines" some_shown
 wine "$probe" fault "$path" || fail "the probe could not reach the window's thread"
 wait_for 30 "the program did not end when its window's thread faulted" program_ended

@@ -10,10 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/scenario.sh"
 
-mkdir "$run"
-start_program "$run" "$textout"
-start=$(date +%s)
-click "Crazy Text Out"
+start_and_click "Crazy Text Out"
 wine "$probe" flood &
 flood=$!
 on_exit "kill $flood 2> /dev/null"
@@ -27,7 +24,7 @@ grown() {
 }
 wait_for 300 "the text box never held the 10011 lines" grown
 kill "$flood"
-echo "all lines shown $(( $(date +%s) - start )) s after the click; the counts seen: ${counts[*]}"
+echo "all lines shown $(( $(date +%s) - clicked )) s after the click; the counts seen: ${counts[*]}"
 [ "${#counts[@]}" -ge 3 ] || fail "the text box did not grow during the flood: ${counts[*]} lines"
 
 wine "$probe" text "$scratch/textbox.txt"

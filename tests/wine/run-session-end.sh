@@ -6,9 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/scenario.sh"
 
-mkdir "$run"
-start_program "$run" "$textout"
-click "Smart Text Out"
+start_and_click "Smart Text Out"
 wait_for 60 "the text box never held 1000 lines" some_shown
 wineboot --end-session
 wait_for 30 "the program did not end with the session" program_ended

@@ -7,12 +7,9 @@
 set -euo pipefail
 . "$(dirname "$0")/scenario.sh"
 
-mkdir "$run"
-start_program "$run" "$textout"
-start=$(date +%s)
-click "Smart Text Out"
+start_and_click "Smart Text Out"
 wait_for 300 "the text box never held the 10011 lines" shown 10011
-echo "all lines shown $(( $(date +%s) - start )) s after the click"
+echo "all lines shown $(( $(date +%s) - clicked )) s after the click"
 close_program
 check_lines "$check" "$scratch/run/Log.txt" || fail "Log.txt"
 echo "passed: smart"

@@ -8,10 +8,13 @@
 #
 # kept as $textout, $probe and $check. It sources session.sh and starts the session on a screen of
 # 1024 x 768; the run folder $run (in the scratch folder) is the script's to make and to start the
-# program in. Then:
+# program in, or start_and_click's where nothing goes in it first. Then:
 #
 #     position CAPTION   the screen position of the button's middle
 #     click CAPTION      a click of the mouse there
+#     start_and_click CAPTION
+#                        makes $run, starts the program there, and clicks the button; $clicked
+#                        keeps the second it was clicked (date +%s)
 #     shown COUNT        whether the text box holds COUNT lines
 #     some_shown         whether the text box holds more than 1000 lines
 textout=$(realpath "$1") probe=$(realpath "$2") check=$(realpath "$3")
@@ -31,6 +34,13 @@ click() {
     local at
     at=$(position "$1") || fail "no button '$1'"
     xdotool mousemove $at click 1
+}
+
+start_and_click() {
+    mkdir "$run"
+    start_program "$run" "$textout"
+    clicked=$(date +%s)
+    click "$1"
 }
 
 shown() { [ "$(wine "$probe" lines | tr -d '\r')" = "$1" ]; }
